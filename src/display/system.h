@@ -1,0 +1,24 @@
+#pragma once
+// The console run-time and system services the game relies on: the console key
+// queue, the console streams, clocks and sleep.
+
+#include <cstdint>
+#include <iosfwd>
+
+// Is a key code waiting in the console key queue?
+bool keyWaiting();
+// Takes the next key code, waiting for one if none is there. An extended key arrives
+// as two codes: a prefix (0 or 224), then its own code.
+int readKey();
+// Returns as soon as a key is waiting, or once the monotonic clock reads later than
+// deadlineNanoseconds; a clock reading exactly at the deadline does not end the wait.
+void waitForKeyOrDeadline(std::int64_t deadlineNanoseconds);
+
+std::int64_t monotonicNanoseconds();
+std::int64_t calendarSeconds();
+void sleepMilliseconds(int milliseconds);
+
+// UTF-8 text streams of the console. The game flushes consoleOutput after each text.
+std::istream& consoleInput();
+std::ostream& consoleOutput();
+std::ostream& consoleErrors();

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <cstdint>
+
+// The whole program: start-up, the main loop and the end. Returns the exit status.
+int runGame();
+
+// Asks for one board dimension until an accepted value (10 to 300) is stored in
+// target; metric 0 asks for the width, any other value for the height. Returns false,
+// with target untouched, when the console input has ended.
+bool promptDimension(std::int32_t& target, int metric);

@@ -1,0 +1,51 @@
+#pragma once
+// The window's picture in memory: its pixels and the drawing state the operations
+// share. Both platforms draw here; the real one shows it in a window.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "display/graphics.h"
+
+namespace picture {
+
+struct TextStyle {
+    int height = 16;
+    int width = 0;
+    std::u16string face = u"System";
+};
+
+struct DrawingState {
+    Color fillColor = 0xFFFFFF;
+    Color lineColor = 0xFFFFFF;
+    Color textColor = 0xFFFFFF;
+    Color backgroundColor = 0x000000;
+    TextStyle textStyle;
+    int textX = 0;
+    int textY = 0;
+};
+
+// A black picture of width x height pixels with the starting drawing state.
+void open(int width, int height);
+
+void clear();
+void setFillColor(Color color);
+void setLineAndTextColor(Color color);
+void rectangle(int left, int top, int right, int bottom);
+void line(int x1, int y1, int x2, int y2);
+void text(int x, int y, std::u16string_view text);
+void setTextStyle(int height, int width, std::u16string_view face);
+void writeText(std::u16string_view text);
+
+int width();
+int height();
+// Row-major, each pixel 0x00RRGGBB (SDL's XRGB8888), ready to be shown as it is.
+const std::uint32_t* pixels();
+// The pixel at (x, y) as 0x00BBGGRR; (x, y) must lie inside the picture.
+Color pixelAt(int x, int y);
+const DrawingState& drawingState();
+// Grows with every change of the pixels, so that a viewer can tell a new picture.
+std::uint64_t revision();
+
+}  // namespace picture

@@ -1,0 +1,32 @@
+#pragma once
+// The process-wide playfield state that every room reads and writes directly.
+
+#include <cstdint>
+#include <vector>
+
+#include "display/graphics.h"
+
+// Row 0 at the top, column 0 at the left; 0 is empty, any other value is the serial
+// of the piece that owns the cell. Rows are separate arrays so that whole rows can be
+// removed and inserted.
+using Board = std::vector<std::vector<std::int32_t>>;
+// A shape is a list of rows of cells, top row first; every shape has four set cells.
+using Shape = std::vector<std::vector<bool>>;
+using ShapeTable = std::vector<Shape>;
+using ColorTable = std::vector<Color>;
+
+enum class GameState : std::int32_t { GameOver = -1, Falling = 0, NeedPiece = 1 };
+
+extern Board board;
+extern const ShapeTable shapeTable;
+extern const ColorTable colorTable;
+
+extern std::int32_t boardRows;
+extern std::int32_t boardCols;
+extern std::int32_t cellSize;
+extern std::int32_t currentShape;
+extern std::int32_t nextShape;
+extern bool turnBias;
+
+// Makes the board exactly boardRows rows of boardCols cells, new cells 0.
+void sizeBoard();

@@ -1,0 +1,180 @@
+#include "test_platform.h"
+
+#include <algorithm>
+#include <deque>
+#include <sstream>
+#include <utility>
+
+#include "display/graphics.h"
+#include "display/system.h"
+#include "platform/picture.h"
+
+namespace testPlatform {
+namespace {
+
+struct ScriptedKey {
+    std::int64_t at;
+    int code;
+};
+
+struct Platform {
+    std::int64_t clock = 0;
+    std::int64_t calendar = 0;
+    int screenWidth = 800;
+    int screenHeight = 600;
+    std::deque<ScriptedKey> keys;  // sorted by time
+    std::istringstream input;
+    std::ostringstream output;
+    std::ostringstream errors;
+    std::vector<DrawCall> log;
+    bool windowOpened = false;
+};
+
+Platform platform;
+
+void logCall(std::string operation, std::vector<int> arguments, std::u16string_view text = {}) {
+    platform.log.push_back(
+        {std::move(operation), std::move(arguments), std::u16string(text), platform.clock});
+}
+
+bool keyDue() { return !platform.keys.empty() && platform.keys.front().at <= platform.clock; }
+
+}  // namespace
+
+void reset() {
+    platform.clock = 0;
+    platform.calendar = 0;
+    platform.screenWidth = 800;
+    platform.screenHeight = 600;
+    platform.keys.clear();
+    platform.input.str("");
+    platform.input.clear();
+    platform.output.str("");
+    platform.output.clear();
+    platform.errors.str("");
+    platform.errors.clear();
+    platform.log.clear();
+    platform.windowOpened = false;
+    picture::open(0, 0);
+}
+
+void setScreenSize(int width, int height) {
+    platform.screenWidth = width;
+    platform.screenHeight = height;
+}
+
+void setCalendarSeconds(std::int64_t seconds) { platform.calendar = seconds; }
+
+void setConsoleInput(const std::string& text) {
+    platform.input.str(text);
+    platform.input.clear();
+}
+
+void scriptKeys(std::int64_t atNanoseconds, const std::vector<int>& codes) {
+    for (int code : codes) {
+        // stable: keys at the same time keep the order they were scripted in
+        auto place = std::upper_bound(
+            platform.keys.begin(), platform.keys.end(), atNanoseconds,
+            [](std::int64_t at, const ScriptedKey& key) { return at < key.at; });
+        platform.keys.insert(place, {atNanoseconds, code});
+    }
+}
+
+void scriptKeys(std::int64_t atNanoseconds, std::initializer_list<int> codes) {
+    scriptKeys(atNanoseconds, std::vector<int>(codes));
+}
+
+std::int64_t now() { return platform.clock; }
+void advanceClock(std::int64_t nanoseconds) { platform.clock += nanoseconds; }
+std::size_t keysLeft() { return platform.keys.size(); }
+std::string consoleOutputText() { return platform.output.str(); }
+std::string consoleErrorText() { return platform.errors.str(); }
+const std::vector<DrawCall>& drawLog() { return platform.log; }
+void clearDrawLog() { platform.log.clear(); }
+bool windowOpened() { return platform.windowOpened; }
+
+}  // namespace testPlatform
+
+using testPlatform::platform;
+
+void clearWindow() {
+    testPlatform::logCall("clearWindow", {});
+    picture::clear();
+}
+
+void setFillColor(Color color) {
+    testPlatform::logCall("setFillColor", {static_cast<int>(color)});
+    picture::setFillColor(color);
+}
+
+void setLineAndTextColor(Color color) {
+    testPlatform::logCall("setLineAndTextColor", {static_cast<int>(color)});
+    picture::setLineAndTextColor(color);
+}
+
+void drawRectangle(int left, int top, int right, int bottom) {
+    testPlatform::logCall("drawRectangle", {left, top, right, bottom});
+    picture::rectangle(left, top, right, bottom);
+}
+
+void drawLine(int x1, int y1, int x2, int y2) {
+    testPlatform::logCall("drawLine", {x1, y1, x2, y2});
+    picture::line(x1, y1, x2, y2);
+}
+
+void drawText(int x, int y, std::u16string_view text) {
+    testPlatform::logCall("drawText", {x, y}, text);
+    picture::text(x, y, text);
+}
+
+void openWindow(int width, int height, int flags) {
+    testPlatform::logCall("openWindow", {width, height, flags});
+    picture::open(width, height);
+    platform.windowOpened = true;
+}
+
+void setTextStyle(int height, int width, std::u16string_view face) {
+    testPlatform::logCall("setTextStyle", {height, width}, face);
+    picture::setTextStyle(height, width, face);
+}
+
+void writeText(std::u16string_view text) {
+    testPlatform::logCall("writeText", {}, text);
+    picture::writeText(text);
+}
+
+int screenWidth() { return platform.screenWidth; }
+int screenHeight() { return platform.screenHeight; }
+
+bool keyWaiting() { return testPlatform::keyDue(); }
+
+int readKey() {
+    if (platform.keys.empty()) {
+        throw testPlatform::KeysExhausted();
+    }
+    platform.clock = std::max(platform.clock, platform.keys.front().at);
+    int code = platform.keys.front().code;
+    platform.keys.pop_front();
+    return code;
+}
+
+void waitForKeyOrDeadline(std::int64_t deadlineNanoseconds) {
+    if (testPlatform::keyDue()) {
+        return;
+    }
+    if (!platform.keys.empty() && platform.keys.front().at <= deadlineNanoseconds) {
+        platform.clock = platform.keys.front().at;
+    } else {
+        platform.clock = std::max(platform.clock, deadlineNanoseconds + 1);
+    }
+}
+
+std::int64_t monotonicNanoseconds() { return platform.clock; }
+std::int64_t calendarSeconds() { return platform.calendar; }
+void sleepMilliseconds(int milliseconds) {
+    platform.clock += static_cast<std::int64_t>(milliseconds) * testPlatform::millisecond;
+}
+
+std::istream& consoleInput() { return platform.input; }
+std::ostream& consoleOutput() { return platform.output; }
+std::ostream& consoleErrors() { return platform.errors; }

@@ -1,0 +1,50 @@
+#pragma once
+// The test platform: the game's two seam headers built on the real picture, with a
+// virtual clock, scripted keys, a chosen screen and calendar time, console streams the
+// test provides, and a log of the drawing calls.
+
+#include <cstdint>
+#include <initializer_list>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace testPlatform {
+
+// Thrown by readKey when it would wait for a key that no script will ever deliver.
+struct KeysExhausted : std::runtime_error {
+    KeysExhausted() : std::runtime_error("readKey with no scripted key left") {}
+};
+
+struct DrawCall {
+    std::string operation;  // the graphics.h function's name, e.g. "drawLine"
+    std::vector<int> arguments;
+    std::u16string text;
+    std::int64_t atNanoseconds = 0;
+};
+
+// Back to a fresh process: clock 0, no keys, an 800 x 600 screen, calendar 0, empty
+// console streams, an empty log, no window.
+void reset();
+
+void setScreenSize(int width, int height);
+void setCalendarSeconds(std::int64_t seconds);
+void setConsoleInput(const std::string& text);
+// Key codes that become waiting once the virtual clock reaches atNanoseconds.
+void scriptKeys(std::int64_t atNanoseconds, std::initializer_list<int> codes);
+void scriptKeys(std::int64_t atNanoseconds, const std::vector<int>& codes);
+
+std::int64_t now();
+// Moves the virtual clock forward by the given amount (time the game spent working).
+void advanceClock(std::int64_t nanoseconds);
+std::size_t keysLeft();
+std::string consoleOutputText();
+std::string consoleErrorText();
+const std::vector<DrawCall>& drawLog();
+void clearDrawLog();
+bool windowOpened();
+
+constexpr std::int64_t millisecond = 1'000'000;
+constexpr std::int64_t second = 1'000'000'000;
+
+}  // namespace testPlatform
