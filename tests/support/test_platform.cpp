@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <deque>
 #include <sstream>
-#include <utility>
 
 #include "display/graphics.h"
 #include "display/system.h"
@@ -28,13 +27,17 @@ struct Platform {
     std::ostringstream errors;
     std::vector<DrawCall> log;
     bool windowOpened = false;
+    bool drawLogging = true;
 };
 
 Platform platform;
 
-void logCall(std::string operation, std::vector<int> arguments, std::u16string_view text = {}) {
-    platform.log.push_back(
-        {std::move(operation), std::move(arguments), std::u16string(text), platform.clock});
+void logCall(const char* operation, std::initializer_list<int> arguments,
+             std::u16string_view text = {}) {
+    if (!platform.drawLogging) {
+        return;
+    }
+    platform.log.push_back({operation, arguments, std::u16string(text), platform.clock});
 }
 
 bool keyDue() { return !platform.keys.empty() && platform.keys.front().at <= platform.clock; }
@@ -55,6 +58,7 @@ void reset() {
     platform.errors.clear();
     platform.log.clear();
     platform.windowOpened = false;
+    platform.drawLogging = true;
     picture::open(0, 0);
 }
 
@@ -91,6 +95,7 @@ std::string consoleOutputText() { return platform.output.str(); }
 std::string consoleErrorText() { return platform.errors.str(); }
 const std::vector<DrawCall>& drawLog() { return platform.log; }
 void clearDrawLog() { platform.log.clear(); }
+void setDrawLogging(bool enabled) { platform.drawLogging = enabled; }
 bool windowOpened() { return platform.windowOpened; }
 
 }  // namespace testPlatform

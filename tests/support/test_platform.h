@@ -41,6 +41,8 @@ std::size_t keysLeft();
 std::string consoleOutputText();
 std::string consoleErrorText();
 const std::vector<DrawCall>& drawLog();
+// On by default; benchmarks turn it off so they measure the drawing alone.
+void setDrawLogging(bool enabled);
 void clearDrawLog();
 bool windowOpened();
 
