@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <deque>
 #include <sstream>
+#include <utility>
 
 #include "display/graphics.h"
 #include "display/system.h"
@@ -28,6 +29,7 @@ struct Platform {
     std::vector<DrawCall> log;
     bool windowOpened = false;
     bool drawLogging = true;
+    std::function<void()> waitHook;
 };
 
 Platform platform;
@@ -59,6 +61,7 @@ void reset() {
     platform.log.clear();
     platform.windowOpened = false;
     platform.drawLogging = true;
+    platform.waitHook = nullptr;
     picture::open(0, 0);
 }
 
@@ -87,6 +90,8 @@ void scriptKeys(std::int64_t atNanoseconds, const std::vector<int>& codes) {
 void scriptKeys(std::int64_t atNanoseconds, std::initializer_list<int> codes) {
     scriptKeys(atNanoseconds, std::vector<int>(codes));
 }
+
+void setWaitHook(std::function<void()> hook) { platform.waitHook = std::move(hook); }
 
 std::int64_t now() { return platform.clock; }
 void advanceClock(std::int64_t nanoseconds) { platform.clock += nanoseconds; }
@@ -164,6 +169,9 @@ int readKey() {
 }
 
 void waitForKeyOrDeadline(std::int64_t deadlineNanoseconds) {
+    if (platform.waitHook) {
+        platform.waitHook();
+    }
     if (testPlatform::keyDue()) {
         return;
     }

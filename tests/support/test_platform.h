@@ -4,6 +4,7 @@
 // test provides, and a log of the drawing calls.
 
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <stdexcept>
 #include <string>
@@ -33,6 +34,10 @@ void setConsoleInput(const std::string& text);
 // Key codes that become waiting once the virtual clock reaches atNanoseconds.
 void scriptKeys(std::int64_t atNanoseconds, std::initializer_list<int> codes);
 void scriptKeys(std::int64_t atNanoseconds, const std::vector<int>& codes);
+
+// Runs at the start of every waitForKeyOrDeadline: the game waits once per iteration,
+// right after its frame, so the hook sees the board between iterations.
+void setWaitHook(std::function<void()> hook);
 
 std::int64_t now();
 // Moves the virtual clock forward by the given amount (time the game spent working).
