@@ -1,0 +1,91 @@
+#include <algorithm>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+#include "display/frame.h"
+#include "display/system.h"
+#include "playfield/playfield.h"
+
+namespace {
+
+bool rowIsFull(const std::vector<std::int32_t>& row) {
+    return std::find(row.begin(), row.end(), 0) == row.end();
+}
+
+void addNewSerials(const std::vector<std::int32_t>& row, std::vector<std::int32_t>& serials) {
+    for (std::int32_t value : row) {
+        if (std::find(serials.begin(), serials.end(), value) == serials.end()) {
+            serials.push_back(value);
+        }
+    }
+}
+
+std::int32_t rowBonus(std::size_t fullRowCount) {
+    switch (fullRowCount) {
+        case 1:
+            return 100;
+        case 2:
+            return 200;
+        case 3:
+            return 400;
+        default:
+            return 800;
+    }
+}
+
+void emptyInPlace(const std::vector<std::int32_t>& fullRows) {
+    for (std::int32_t r : fullRows) {
+        auto& row = board[static_cast<std::size_t>(r)];
+        std::fill(row.begin(), row.end(), 0);
+    }
+}
+
+// The rows are listed lowest first, so removing one leaves the indices of the rows
+// still to be removed, which all lie above it, unchanged.
+void collapse(const std::vector<std::int32_t>& fullRows) {
+    for (std::int32_t r : fullRows) {
+        board.erase(board.begin() + r);
+    }
+    for (std::size_t i = 0; i < fullRows.size(); ++i) {
+        board.insert(board.begin(),
+                     std::vector<std::int32_t>(static_cast<std::size_t>(boardCols), 0));
+    }
+}
+
+// The piece met last in the full rows is left where the collapse put it.
+void settleFragments(std::vector<std::int32_t> serials) {
+    serials.pop_back();
+    for (std::int32_t serial : serials) {
+        movePiece(0, nullptr, serial, nullptr, false, true, false);
+    }
+}
+
+}  // namespace
+
+void clearFullRows(std::int32_t& lines, std::int32_t& score) {
+    std::vector<std::int32_t> fullRows;
+    fullRows.reserve(4);
+    std::vector<std::int32_t> serials;
+    serials.reserve(static_cast<std::size_t>(boardCols));
+    for (std::int32_t r = boardRows - 1; r >= 0; --r) {
+        const auto& row = board[static_cast<std::size_t>(r)];
+        if (rowIsFull(row)) {
+            fullRows.push_back(r);
+            addNewSerials(row, serials);
+            ++lines;
+        }
+    }
+    if (fullRows.empty()) {
+        return;
+    }
+    score += rowBonus(fullRows.size());
+    emptyInPlace(fullRows);
+    consoleOutput() << 0 << std::flush;
+    // The emptied rows stay on screen at their old places during the pause.
+    drawFrame(0, score, lines / 10, false);
+    collapse(fullRows);
+    settleFragments(std::move(serials));
+    sleepMilliseconds(300);
+    drawFrame(0, score, lines / 10, false);
+}

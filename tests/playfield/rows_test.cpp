@@ -1,0 +1,281 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "board_text.h"
+#include "playfield/playfield.h"
+#include "test_platform.h"
+
+namespace {
+
+using testPlatform::DrawCall;
+using Frame = std::vector<DrawCall>;
+
+// Every frame begins by clearing the window.
+std::vector<Frame> framesDrawn() {
+    std::vector<Frame> frames;
+    for (const DrawCall& call : testPlatform::drawLog()) {
+        if (call.operation == "clearWindow") {
+            frames.emplace_back();
+        }
+        if (!frames.empty()) {
+            frames.back().push_back(call);
+        }
+    }
+    return frames;
+}
+
+// The board cells a frame filled, drawn like boardText with '#' for a filled cell. Row
+// clearing draws no preview, so every rectangle of its frames is a board cell.
+std::string cellsShown(const Frame& frame) {
+    std::vector<std::string> rows(static_cast<std::size_t>(boardRows),
+                                  std::string(static_cast<std::size_t>(boardCols), '.'));
+    for (const DrawCall& call : frame) {
+        if (call.operation == "drawRectangle") {
+            const auto row = static_cast<std::size_t>(call.arguments[1] / cellSize);
+            const auto col = static_cast<std::size_t>(call.arguments[0] / cellSize);
+            rows.at(row).at(col) = '#';
+        }
+    }
+    std::string text;
+    for (const std::string& row : rows) {
+        text += row + '\n';
+    }
+    return text;
+}
+
+std::u16string textAt(const Frame& frame, int x, int y) {
+    for (const DrawCall& call : frame) {
+        if (call.operation == "drawText" && call.arguments == std::vector<int>{x, y}) {
+            return call.text;
+        }
+    }
+    return u"(no text)";
+}
+
+class RowClearing : public PlayfieldTest {
+  protected:
+    void SetUp() override {
+        PlayfieldTest::SetUp();
+        cellSize = 10;
+    }
+    std::int32_t lines = 3;
+    std::int32_t score = 1000;
+};
+
+TEST_F(RowClearing, WithoutAFullRowTouchesNothing) {
+    const char* const boards[] = {
+        "..........\n"
+        "..........\n"
+        "..........\n",
+        "..........\n"
+        "..22......\n"
+        "1111.11111\n",
+    };
+    for (const char* before : boards) {
+        SCOPED_TRACE(before);
+        setBoard(before);
+
+        clearFullRows(lines, score);
+
+        EXPECT_EQ(boardText(), before);
+        EXPECT_EQ(lines, 3);
+        EXPECT_EQ(score, 1000);
+        EXPECT_TRUE(testPlatform::drawLog().empty());
+        EXPECT_EQ(testPlatform::consoleOutputText(), "");
+        EXPECT_EQ(testPlatform::now(), 0);
+    }
+}
+
+struct ClearCase {
+    const char* name;
+    const char* before;
+    const char* after;
+    std::int32_t linesAdded;
+    std::int32_t scoreAdded;
+};
+
+void PrintTo(const ClearCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ClearedBoard : public RowClearing, public ::testing::WithParamInterface<ClearCase> {};
+
+TEST_P(ClearedBoard, CollapsesSettlesAndScoresAsDrawn) {
+    const ClearCase& c = GetParam();
+    setBoard(c.before);
+
+    clearFullRows(lines, score);
+
+    EXPECT_EQ(boardText(), c.after);
+    EXPECT_EQ(lines, 3 + c.linesAdded);
+    EXPECT_EQ(score, 1000 + c.scoreAdded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClearedBoard,
+                         ::testing::Values(ClearCase{"oneRow",
+                                                     "..........\n"
+                                                     "...22.....\n"
+                                                     "..3333....\n"
+                                                     "1111111111\n",
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "...22.....\n"
+                                                     "..3333....\n",
+                                                     1, 100},
+                                           ClearCase{"rowsNineteenAndSeventeen",
+                                                     ".........9\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "8.........\n"
+                                                     "4444555566\n"
+                                                     "77.7......\n"
+                                                     "1111222233\n",
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     ".........9\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "8.........\n"
+                                                     "77.7......\n",
+                                                     2, 200},
+                                           // Serials in order of first appearance: 7 3 9 5.
+                                           // 3 is settled before 9 has moved out of its way,
+                                           // and 5, met last, is left where the collapse put it.
+                                           ClearCase{"serialsSettleInOrderButTheLast",
+                                                     "..........\n"
+                                                     "....3.....\n"
+                                                     "....9.....\n"
+                                                     ".7......5.\n"
+                                                     "7733339955\n"
+                                                     "..........\n",
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "....3.....\n"
+                                                     "..........\n"
+                                                     "....9...5.\n"
+                                                     ".7........\n",
+                                                     1, 100},
+                                           ClearCase{"fragmentFallsOneRowOnly",
+                                                     "..........\n"
+                                                     "1.........\n"
+                                                     "1.........\n"
+                                                     "1122222222\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n",
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     "1.........\n"
+                                                     "1.........\n"
+                                                     "..........\n"
+                                                     "..........\n",
+                                                     1, 100},
+                                           ClearCase{"fragmentOnAnotherPieceStays",
+                                                     "..........\n"
+                                                     ".1........\n"
+                                                     ".1........\n"
+                                                     "1122222222\n"
+                                                     ".5........\n",
+                                                     "..........\n"
+                                                     "..........\n"
+                                                     ".1........\n"
+                                                     ".1........\n"
+                                                     ".5........\n",
+                                                     1, 100},
+                                           ClearCase{"pieceOutsideTheFullRowsGetsNoFallStep",
+                                                     "..44......\n"
+                                                     "..44......\n"
+                                                     "..........\n"
+                                                     "1111333333\n"
+                                                     "..........\n",
+                                                     "..........\n"
+                                                     "..44......\n"
+                                                     "..44......\n"
+                                                     "..........\n"
+                                                     "..........\n",
+                                                     1, 100}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(RowClearing, ScoresByTheNumberOfRowsAtOnce) {
+    struct {
+        int fullRows;
+        std::int32_t bonus;
+    } const cases[] = {{1, 100}, {2, 200}, {3, 400}, {4, 800}, {5, 800}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fullRows);
+        setEmptyBoard(6, 10);
+        for (int r = 6 - c.fullRows; r < 6; ++r) {
+            board[static_cast<std::size_t>(r)].assign(10, r + 1);
+        }
+        lines = 3;
+        score = 1000;
+
+        clearFullRows(lines, score);
+
+        EXPECT_EQ(lines, 3 + c.fullRows);
+        EXPECT_EQ(score, 1000 + c.bonus);
+    }
+}
+
+TEST_F(RowClearing, ShowsTheEmptiedRowsThenPausesThenShowsTheCollapsedBoard) {
+    setBoard(
+        "..1.......\n"
+        "..1.......\n"
+        "2222222222\n");
+    lines = 9;
+
+    clearFullRows(lines, score);
+
+    const std::vector<Frame> frames = framesDrawn();
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(cellsShown(frames[0]),
+              "..#.......\n"
+              "..#.......\n"
+              "..........\n");
+    EXPECT_EQ(cellsShown(frames[1]),
+              "..........\n"
+              "..#.......\n"
+              "..#.......\n");
+    const std::int64_t frameTimes[] = {0, 300 * testPlatform::millisecond};
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(frames[i].front().atNanoseconds, frameTimes[i]);
+        EXPECT_EQ(frames[i].back().atNanoseconds, frameTimes[i]);
+        EXPECT_EQ(textAt(frames[i], 185, 125), u"1100");
+        // The tenth row cleared already shows level 1 before the pause.
+        EXPECT_EQ(textAt(frames[i], 185, 150), u"1");
+    }
+    EXPECT_EQ(testPlatform::now(), 300 * testPlatform::millisecond);
+    EXPECT_EQ(testPlatform::consoleOutputText(), "0");
+}
+
+}  // namespace
