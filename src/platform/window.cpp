@@ -1,0 +1,369 @@
+#include "platform/window.h"
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/keys.h"
+#include "platform/picture.h"
+#include "platform/terminal.h"
+
+namespace window {
+namespace {
+
+constexpr Uint64 presentIntervalMilliseconds = 17;
+
+enum class Phase { Starting, Ready, Open, Failed, Finished };
+
+struct Picture {
+    std::vector<std::uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+};
+
+// What the game thread and the window thread share, under one mutex.
+struct Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::thread thread;
+    Phase phase = Phase::Starting;
+    std::string error;
+    int screenWidth = 0;
+    int screenHeight = 0;
+    bool openRequested = false;
+    int requestedWidth = 0;
+    int requestedHeight = 0;
+    bool stopping = false;
+    Uint32 wakeEvent = 0;
+    bool wakePending = false;
+    Picture published;
+    bool publishedFresh = false;
+};
+
+// Never destroyed: the window thread uses it until the atexit handler has joined it.
+Shared& shared() {
+    static Shared& state = *new Shared;
+    return state;
+}
+
+// The game thread's own: the revision of the picture it published last.
+std::uint64_t publishedRevision = 0;
+
+// The window thread's own.
+struct Viewer {
+    SDL_Window* window = nullptr;
+    Picture shown;
+    Uint64 lastPresent = 0;
+    bool exposed = false;
+};
+
+// The program file's name without its directory and extension.
+std::string programName() {
+    std::error_code error;
+    std::filesystem::path file = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        file = program_invocation_short_name;
+    }
+    return file.stem().string();
+}
+
+// Wakes the window thread from its event wait. Caller holds the mutex, so the phase
+// cannot leave Open (and SDL cannot be shut down) meanwhile.
+void wakeWindowThread(Shared& state) {
+    if (state.phase != Phase::Open || state.wakePending) {
+        return;
+    }
+    SDL_Event wake{};
+    wake.type = state.wakeEvent;
+    SDL_PushEvent(&wake);
+    state.wakePending = true;
+}
+
+[[noreturn]] void endProcessAtClose() {
+    std::fflush(stdout);
+    terminal::restore();
+    // At once: the game thread may be in the middle of a frame, and nothing of the
+    // process needs tearing down.
+    _exit(0);
+}
+
+void show(Viewer& viewer) {
+    SDL_Surface* surface = SDL_GetWindowSurface(viewer.window);
+    if (surface == nullptr || viewer.shown.pixels.empty()) {
+        return;
+    }
+    int width = std::min(surface->w, viewer.shown.width);
+    int height = std::min(surface->h, viewer.shown.height);
+    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, viewer.shown.pixels.data(),
+                      viewer.shown.width * 4, surface->format->format, surface->pixels,
+                      surface->pitch);
+    SDL_UpdateWindowSurface(viewer.window);
+}
+
+bool takePublished(Shared& state, Picture& shown) {
+    std::lock_guard lock(state.mutex);
+    if (!state.publishedFresh) {
+        return false;
+    }
+    std::swap(shown, state.published);
+    state.publishedFresh = false;
+    return true;
+}
+
+void presentWhenDue(Shared& state, Viewer& viewer) {
+    bool due = SDL_GetTicks64() - viewer.lastPresent >= presentIntervalMilliseconds;
+    bool fresh = due && takePublished(state, viewer.shown);
+    if (fresh || viewer.exposed) {
+        show(viewer);
+        viewer.lastPresent = SDL_GetTicks64();
+        viewer.exposed = false;
+    }
+}
+
+// How long the event wait may last: until the next present is due, or for ever when
+// there is nothing new to show.
+int waitLimitMilliseconds(Shared& state, const Viewer& viewer) {
+    if (viewer.exposed) {
+        return 0;
+    }
+    {
+        std::lock_guard lock(state.mutex);
+        if (!state.publishedFresh) {
+            return -1;
+        }
+    }
+    Uint64 since = SDL_GetTicks64() - viewer.lastPresent;
+    return since >= presentIntervalMilliseconds
+               ? 0
+               : static_cast<int>(presentIntervalMilliseconds - since);
+}
+
+void pushKey(const keys::KeyCodes& codes) {
+    if (!codes.empty()) {
+        consoleKeys().push(codes);
+    }
+}
+
+void handleEvent(Shared& state, Viewer& viewer, const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+            endProcessAtClose();
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
+                endProcessAtClose();
+            }
+            viewer.exposed = viewer.exposed || event.window.event == SDL_WINDOWEVENT_EXPOSED;
+            break;
+        case SDL_KEYDOWN:
+            pushKey(keys::codesForKeyDown(event.key.keysym.sym, event.key.keysym.mod));
+            break;
+        case SDL_TEXTINPUT:
+            for (const keys::KeyCodes& key : keys::codesForText(event.text.text)) {
+                pushKey(key);
+            }
+            break;
+        default:
+            if (event.type == state.wakeEvent) {
+                std::lock_guard lock(state.mutex);
+                state.wakePending = false;
+            }
+            break;
+    }
+}
+
+void handleEvents(Shared& state, Viewer& viewer) {
+    SDL_Event event;
+    int limit = waitLimitMilliseconds(state, viewer);
+    if (limit != 0) {
+        bool arrived = limit < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, limit);
+        if (arrived) {
+            handleEvent(state, viewer, event);
+        }
+    }
+    while (SDL_PollEvent(&event)) {
+        handleEvent(state, viewer, event);
+    }
+}
+
+bool stopRequested(Shared& state) {
+    std::lock_guard lock(state.mutex);
+    if (state.stopping) {
+        state.phase = Phase::Finished;
+    }
+    return state.stopping;
+}
+
+void runEventLoop(Shared& state, SDL_Window* window) {
+    Viewer viewer;
+    viewer.window = window;
+    while (!stopRequested(state)) {
+        handleEvents(state, viewer);
+        presentWhenDue(state, viewer);
+    }
+    SDL_DestroyWindow(window);
+}
+
+void setPhase(Shared& state, Phase phase, std::string error = {}) {
+    std::lock_guard lock(state.mutex);
+    state.phase = phase;
+    state.error = std::move(error);
+    state.changed.notify_all();
+}
+
+bool startVideo(Shared& state) {
+    SDL_DisplayMode desktop{};
+    if (SDL_Init(SDL_INIT_VIDEO) != 0 || SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
+        setPhase(state, Phase::Failed, SDL_GetError());
+        return false;
+    }
+    std::lock_guard lock(state.mutex);
+    state.screenWidth = desktop.w;
+    state.screenHeight = desktop.h;
+    state.phase = Phase::Ready;
+    state.changed.notify_all();
+    return true;
+}
+
+// False when the process ends before the game asks for its window.
+bool waitForOpenRequest(Shared& state) {
+    std::unique_lock lock(state.mutex);
+    state.changed.wait(lock, [&] { return state.openRequested || state.stopping; });
+    return !state.stopping;
+}
+
+SDL_Window* createWindow(Shared& state) {
+    SDL_Window* window =
+        SDL_CreateWindow(programName().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
+                         state.requestedWidth, state.requestedHeight, SDL_WINDOW_SHOWN);
+    if (window == nullptr) {
+        setPhase(state, Phase::Failed, SDL_GetError());
+        return nullptr;
+    }
+    SDL_StartTextInput();
+    std::lock_guard lock(state.mutex);
+    state.wakeEvent = SDL_RegisterEvents(1);
+    state.phase = Phase::Open;
+    state.changed.notify_all();
+    return window;
+}
+
+void runWindowThread(Shared& state) {
+    // Signals are the terminal's business: SDL must not turn SIGINT into a quit event.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // A desktop or nothing: SDL would otherwise fall back to drawing off screen, or
+    // take over a text console's frame buffer.
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    // The window surface is one copy to the X server; a texture would add a renderer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!startVideo(state)) {
+        SDL_Quit();
+        return;
+    }
+    if (waitForOpenRequest(state)) {
+        SDL_Window* window = createWindow(state);
+        if (window != nullptr) {
+            runEventLoop(state, window);
+        }
+    }
+    SDL_Quit();
+}
+
+void stopAtExit() {
+    Shared& state = shared();
+    {
+        std::lock_guard lock(state.mutex);
+        state.stopping = true;
+        wakeWindowThread(state);
+        state.changed.notify_all();
+    }
+    if (state.thread.joinable()) {
+        state.thread.join();
+    }
+    terminal::stop();
+}
+
+// Before main, so that a machine without a display is told so before the game asks
+// anything on the console.
+struct StartUp {
+    StartUp() {
+        Shared& state = shared();
+        state.thread = std::thread(runWindowThread, std::ref(state));
+        std::unique_lock lock(state.mutex);
+        state.changed.wait(lock, [&] { return state.phase != Phase::Starting; });
+        if (state.phase == Phase::Failed) {
+            lock.unlock();
+            state.thread.join();
+            std::fprintf(stderr,
+                         "%s needs a graphical display (X11 or Wayland) for its window, and "
+                         "none could be opened.\nSDL reported: %s\n",
+                         programName().c_str(), state.error.c_str());
+            _exit(1);
+        }
+        std::atexit(stopAtExit);
+    }
+};
+
+StartUp startUp;
+
+}  // namespace
+
+void open(int width, int height) {
+    Shared& state = shared();
+    std::unique_lock lock(state.mutex);
+    state.requestedWidth = width;
+    state.requestedHeight = height;
+    state.openRequested = true;
+    state.changed.notify_all();
+    state.changed.wait(lock,
+                       [&] { return state.phase == Phase::Open || state.phase == Phase::Failed; });
+    if (state.phase == Phase::Failed) {
+        std::fprintf(stderr, "%s could not open its window.\nSDL reported: %s\n",
+                     programName().c_str(), state.error.c_str());
+        lock.unlock();
+        std::exit(1);
+    }
+}
+
+void publish() {
+    if (picture::revision() == publishedRevision) {
+        return;
+    }
+    Shared& state = shared();
+    std::lock_guard lock(state.mutex);
+    if (state.phase != Phase::Open) {
+        return;
+    }
+    Picture& published = state.published;
+    published.width = picture::width();
+    published.height = picture::height();
+    published.pixels.assign(
+        picture::pixels(),
+        picture::pixels() + static_cast<std::size_t>(published.width) * published.height);
+    state.publishedFresh = true;
+    publishedRevision = picture::revision();
+    wakeWindowThread(state);
+}
+
+int screenWidth() {
+    std::lock_guard lock(shared().mutex);
+    return shared().screenWidth;
+}
+
+int screenHeight() {
+    std::lock_guard lock(shared().mutex);
+    return shared().screenHeight;
+}
+
+}  // namespace window

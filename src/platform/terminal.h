@@ -1,0 +1,17 @@
+#pragma once
+// The terminal while the window is open: raw mode, no echo, and the keys typed into
+// it sent to the console key queue.
+
+#include "platform/key_queue.h"
+
+namespace terminal {
+
+// When standard input is a terminal: saves its settings, puts it into raw mode, makes
+// every way out put them back, and starts the reader thread. Otherwise does nothing.
+void startReading(KeyQueue& keys);
+// The normal end: stops the reader thread and puts the settings back.
+void stop();
+// Puts the saved settings back. Async-signal-safe, for the close box and signals.
+void restore();
+
+}  // namespace terminal

@@ -1,0 +1,104 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/keys.h"
+
+namespace {
+
+// The bytes arrive in one burst; with pause set, the terminal then stays silent long
+// enough for a held-back Esc to count as a key.
+struct DecoderCase {
+    const char* name;
+    std::string bytes;
+    bool pause;
+    std::vector<keys::KeyCodes> keys;
+};
+
+const DecoderCase decoderCases[] = {
+    {"Letters", "sS", false, {{115}, {83}}},
+    {"CtrlC", "\x03", false, {{3}}},
+    {"CarriageReturn", "\r", false, {{13}}},
+    {"Delete", "\x7f", false, {{8}}},
+    {"LoneEsc", "\x1b", true, {{27}}},
+    {"EscWithoutPauseWaits", "\x1b", false, {}},
+    {"CsiUp", "\x1b[A", false, {{224, 72}}},
+    {"CsiDown", "\x1b[B", false, {{224, 80}}},
+    {"CsiRight", "\x1b[C", false, {{224, 77}}},
+    {"CsiLeft", "\x1b[D", false, {{224, 75}}},
+    {"Ss3Up", "\x1bOA", false, {{224, 72}}},
+    {"Ss3Left", "\x1bOD", false, {{224, 75}}},
+    {"CtrlUp", "\x1b[1;5A", false, {{224, 72}}},
+    {"CsiHome", "\x1b[H", false, {{224, 71}}},
+    {"CsiEnd", "\x1b[F", false, {{224, 79}}},
+    {"Ss3Home", "\x1bOH", false, {{224, 71}}},
+    {"Vt220Home", "\x1b[1~", false, {{224, 71}}},
+    {"Vt220End", "\x1b[4~", false, {{224, 79}}},
+    {"Insert", "\x1b[2~", false, {{224, 82}}},
+    {"DeleteKey", "\x1b[3~", false, {{224, 83}}},
+    {"PageUp", "\x1b[5~", false, {{224, 73}}},
+    {"PageDown", "\x1b[6~", false, {{224, 81}}},
+    {"F1", "\x1bOP", false, {{0, 59}}},
+    {"F4", "\x1bOS", false, {{0, 62}}},
+    {"F5", "\x1b[15~", false, {{0, 63}}},
+    {"F6", "\x1b[17~", false, {{0, 64}}},
+    {"F10", "\x1b[21~", false, {{0, 68}}},
+    {"F11", "\x1b[23~", false, {{224, 133}}},
+    {"F12", "\x1b[24~", false, {{224, 134}}},
+    {"LinuxConsoleF1", "\x1b[[A", false, {{0, 59}}},
+    {"UnknownSequenceDropped", "\x1b[99~x", false, {{120}}},
+    {"EscThenLetter", "\x1bx", false, {{27}, {120}}},
+    {"EscThenArrow", "\x1b\x1b[A", false, {{27}, {224, 72}}},
+    {"EscBracketThenPause", "\x1b[", true, {{27}, {91}}},
+    {"ArrowsBackToBack", "\x1b[A\x1b[B", false, {{224, 72}, {224, 80}}},
+    {"Utf8TextIgnored", "a\xc3\xa9\xe9\xbb\x91z", false, {{97}, {122}}},
+    {"ControlByteBreaksSequence", "\x1b[\x03", false, {{27}, {91}, {3}}},
+};
+
+class TerminalBytes : public testing::TestWithParam<DecoderCase> {};
+
+TEST_P(TerminalBytes, BecomeConsoleKeys) {
+    const DecoderCase& c = GetParam();
+    keys::TerminalDecoder decoder;
+    std::vector<keys::KeyCodes> decoded;
+    for (char byte : c.bytes) {
+        decoder.feed(static_cast<unsigned char>(byte), decoded);
+    }
+    if (c.pause) {
+        decoder.flush(decoded);
+    }
+    EXPECT_EQ(decoded, c.keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, TerminalBytes, testing::ValuesIn(decoderCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TerminalDecoder, HoldsBytesOnlyInsideASequence) {
+    keys::TerminalDecoder decoder;
+    std::vector<keys::KeyCodes> decoded;
+    const struct {
+        unsigned char byte;
+        bool holds;
+    } steps[] = {{'a', false}, {0x1b, true}, {'[', true}, {'2', true}, {'~', false}};
+    for (const auto& step : steps) {
+        decoder.feed(step.byte, decoded);
+        EXPECT_EQ(decoder.holdsBytes(), step.holds) << "after byte " << int(step.byte);
+    }
+    EXPECT_EQ(decoded, (std::vector<keys::KeyCodes>{{97}, {224, 82}}));
+}
+
+TEST(TerminalDecoder, EndlessSequenceIsNotHeldForEver) {
+    keys::TerminalDecoder decoder;
+    std::vector<keys::KeyCodes> decoded;
+    for (unsigned char byte : std::string("\x1b[") + std::string(100, ';')) {
+        decoder.feed(byte, decoded);
+    }
+    EXPECT_FALSE(decoder.holdsBytes());
+    for (unsigned char byte : std::string("\x1b[A")) {
+        decoder.feed(byte, decoded);
+    }
+    EXPECT_EQ(decoded.back(), (keys::KeyCodes{224, 72}));
+}
+
+}  // namespace
