@@ -1,0 +1,228 @@
+// The board half of a frame: the grid, the pieces' cells and their white outlines.
+
+#include <algorithm>
+
+#include "frame_fixture.h"
+
+namespace frameTest {
+namespace {
+
+constexpr std::int32_t offBoard = -1;
+
+std::int32_t cellAt(int i, int j) {
+    if (i < 0 || i >= boardRows || j < 0 || j >= boardCols) {
+        return offBoard;
+    }
+    return board[i][j];
+}
+
+// What the player must see on the side between two cells (or a cell and the outside):
+// grey grid between empty cells, nothing between cells of one piece, white elsewhere.
+Color expectedSide(std::int32_t a, std::int32_t b) {
+    if (a <= 0 && b <= 0) {
+        return grey;
+    }
+    return a == b ? colorOf(a) : white;
+}
+
+std::string describe(const char* what, int i, int j, const std::set<Color>& seen) {
+    std::string text =
+        std::string(what) + " of cell (" + std::to_string(i) + ", " + std::to_string(j) + ") shows";
+    for (Color color : seen) {
+        text += ' ';
+        text += std::to_string(color);
+    }
+    return text + "\n";
+}
+
+// Every side and every inside of the board against the picture the player must see.
+// The bottom sides of the last row lie below the picture and are not visible.
+std::string differencesFromExpectedPicture() {
+    std::string differences;
+    for (int i = 0; i < boardRows; ++i) {
+        for (int j = 0; j <= boardCols; ++j) {
+            std::set<Color> left = leftSide(i, j);
+            if (left != std::set<Color>{expectedSide(cellAt(i, j - 1), cellAt(i, j))}) {
+                differences += describe("left side", i, j, left);
+            }
+            if (j == boardCols) {
+                continue;
+            }
+            std::set<Color> top = topSide(i, j);
+            if (top != std::set<Color>{expectedSide(cellAt(i - 1, j), cellAt(i, j))}) {
+                differences += describe("top side", i, j, top);
+            }
+            std::int32_t v = cellAt(i, j);
+            std::set<Color> inside = insideOf(i, j);
+            if (inside != std::set<Color>{v > 0 ? colorOf(v) : black}) {
+                differences += describe("inside", i, j, inside);
+            }
+        }
+    }
+    return differences;
+}
+
+struct BoardCase {
+    const char* name;
+    BoardText rows;
+};
+
+class BoardPictureTest : public FrameTest, public ::testing::WithParamInterface<BoardCase> {};
+
+TEST_P(BoardPictureTest, PiecesAreSolidBlocksOutlinedInWhiteOnTheGreyGrid) {
+    openBoard(GetParam().rows);
+    drawFrame(9, 0, 0, false);
+    EXPECT_EQ(differencesFromExpectedPicture(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boards, BoardPictureTest,
+    ::testing::Values(BoardCase{"empty", {"......", "......", "......", "......"}},
+                      BoardCase{"bar", {"......", ".1111.", "......", "......"}},
+                      // serials 1 and 7 share red
+                      BoardCase{"sameColourStacked",
+                                {"......", ".11...", ".11...", ".77...", ".77...", "......"}},
+                      BoardCase{"sameColourSideBySide", {"......", ".1177.", ".1177.", "......"}},
+                      BoardCase{"againstTheBorder", {"1122..", "1.22.3", "1..333", "......"}},
+                      BoardCase{"notchFilledByAnother", {"......", ".444..", ".54...", ".555.."}},
+                      BoardCase{"onTheLastRow", {"......", "..2...", "..22..", "6666.2"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FrameTest, HorizontalBarHasTenWhiteSidesAndNothingInside) {
+    openBoard({"......", ".1111.", "......", "......"});
+    drawFrame(1, 0, 0, false);
+
+    int whiteSides = 0;
+    for (int i = 0; i < boardRows; ++i) {
+        for (int j = 0; j <= boardCols; ++j) {
+            whiteSides += leftSide(i, j) == std::set<Color>{white};
+        }
+    }
+    for (int i = 0; i < boardRows; ++i) {
+        for (int j = 0; j < boardCols; ++j) {
+            whiteSides += topSide(i, j) == std::set<Color>{white};
+        }
+    }
+    EXPECT_EQ(whiteSides, 10);
+    // everything strictly inside the outline, the three edges between its cells included
+    EXPECT_EQ(colorsAlong(cs + 1, cs + 1, 5 * cs - 1, 2 * cs - 1), std::set<Color>{colorOf(1)});
+}
+
+struct EdgeCase {
+    const char* name;
+    BoardText rows;
+    std::vector<int> side;  // the outline side as the frame draws it: x1, y1, x2, y2
+};
+
+class BoardEdgeTest : public FrameTest, public ::testing::WithParamInterface<EdgeCase> {};
+
+TEST_P(BoardEdgeTest, OutlineRunsOnTheBoardsEdge) {
+    openBoard(GetParam().rows);
+    drawFrame(1, 0, 0, false);
+
+    const std::vector<int>& side = GetParam().side;
+    EXPECT_EQ(colorOfLine(side), white);
+    int x0 = std::min(side[0], side[2]);
+    int x1 = std::max(side[0], side[2]);
+    int y0 = std::min(side[1], side[3]);
+    int y1 = std::max(side[1], side[3]);
+    bool horizontal = y0 == y1;
+    if (y0 < picture::height()) {
+        EXPECT_EQ(
+            horizontal ? colorsAlong(x0 + 1, y0, x1 - 1, y0) : colorsAlong(x0, y0 + 1, x0, y1 - 1),
+            std::set<Color>{white});
+    } else {
+        // below the picture: its last row keeps the piece's colour
+        EXPECT_EQ(colorsAlong(x0 + 1, y0 - 1, x1 - 1, y0 - 1), std::set<Color>{colorOf(1)});
+    }
+}
+
+// A 4 x 6 board of 20-pixel cells: R * cs = 80, P = 120.
+INSTANTIATE_TEST_SUITE_P(
+    Edges, BoardEdgeTest,
+    ::testing::Values(
+        EdgeCase{"topOfRow0AtY0", {"..1111", "......", "......", "......"}, {40, 0, 60, 0}},
+        EdgeCase{"bottomOfLastRowAtBoardHeight",
+                 {"......", "......", "......", "1111.."},
+                 {20, 80, 40, 80}},
+        EdgeCase{"leftOfColumn0AtX0", {"1.....", "1.....", "1.....", "1....."}, {0, 60, 0, 40}},
+        EdgeCase{"rightOfLastColumnAtPanelLeft",
+                 {".....1", ".....1", ".....1", ".....1"},
+                 {120, 40, 120, 20}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Operation names of the log with runs of one name folded, e.g. "drawLine x12".
+std::vector<std::string> foldedOperations() {
+    std::vector<std::string> folded;
+    const auto& log = testPlatform::drawLog();
+    for (std::size_t start = 0; start < log.size();) {
+        std::size_t end = start;
+        while (end < log.size() && log[end].operation == log[start].operation) {
+            ++end;
+        }
+        std::size_t count = end - start;
+        std::string name = log[start].operation;
+        if (count > 1) {
+            name += " x";
+            name += std::to_string(count);
+        }
+        folded.push_back(name);
+        start = end;
+    }
+    return folded;
+}
+
+struct OrderCase {
+    const char* name;
+    BoardText rows;
+    std::vector<int> sidesPerCell;  // in the order the cells are visited
+};
+
+class DrawingOrderTest : public FrameTest, public ::testing::WithParamInterface<OrderCase> {};
+
+TEST_P(DrawingOrderTest, PanelThenGridThenEachCellFilledAndOutlined) {
+    openBoard(GetParam().rows);
+    currentShape = 3;
+    drawFrame(1, 0, 0, false);
+
+    std::vector<std::string> cell = {"setFillColor", "setLineAndTextColor", "drawRectangle",
+                                     "setLineAndTextColor"};
+    std::vector<std::string> expected = {"clearWindow", "setFillColor",        "drawRectangle x4",
+                                         "drawText x4", "setLineAndTextColor", "drawLine x12"};
+    for (int sides : GetParam().sidesPerCell) {
+        expected.insert(expected.end(), cell.begin(), cell.end());
+        expected.push_back(std::string("drawLine x").append(std::to_string(sides)));
+    }
+    EXPECT_EQ(foldedOperations(), expected);
+}
+
+// 4 x 6 boards: 5 + 7 grid lines.
+INSTANTIATE_TEST_SUITE_P(
+    Boards, DrawingOrderTest,
+    ::testing::Values(OrderCase{"bar", {"......", ".1111.", "......", "......"}, {3, 2, 2, 3}},
+                      // the sides between them are drawn twice, once by each piece
+                      OrderCase{"sameColourBarsStacked",
+                                {"......", ".1111.", ".7777.", "......"},
+                                {3, 2, 2, 3, 3, 2, 2, 3}},
+                      OrderCase{"squareOnTheLastTwoRows",
+                                {"......", "......", ".11...", ".11..."},
+                                {2, 2, 2, 2}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(FrameTest, EveryFrameIsDrawnInFull) {
+    openBoard({"1122..", "1.22.3", "1..333", "......"});
+    drawFrame(3, 700, 2, false);
+    std::vector<testPlatform::DrawCall> first = testPlatform::drawLog();
+    testPlatform::clearDrawLog();
+    drawFrame(3, 700, 2, false);
+
+    const auto& second = testPlatform::drawLog();
+    ASSERT_EQ(second.size(), first.size());
+    EXPECT_TRUE(std::equal(first.begin(), first.end(), second.begin(), sameCall));
+    std::vector<Color> lineColors = lineColorsAt("drawLine");
+    // the grid in full, R + 1 rows and W + 1 columns, although nothing changed
+    EXPECT_EQ(std::count(lineColors.begin(), lineColors.end(), grey), 4 + 1 + 6 + 1);
+}
+
+}  // namespace
+}  // namespace frameTest
