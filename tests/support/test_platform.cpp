@@ -34,15 +34,23 @@ struct Platform {
 
 Platform platform;
 
-void logCall(const char* operation, std::initializer_list<int> arguments,
-             std::u16string_view text = {}) {
-    if (!platform.drawLogging) {
-        return;
-    }
+[[gnu::noinline]] void appendCall(const char* operation, std::initializer_list<int> arguments,
+                                  std::u16string_view text) {
     platform.log.push_back({operation, arguments, std::u16string(text), platform.clock});
 }
 
-bool keyDue() { return !platform.keys.empty() && platform.keys.front().at <= platform.clock; }
+// Kept apart from the append, so that with the log off a drawing call costs one test
+// and not a call frame: benchmarks draw hundreds of thousands of them per frame.
+inline void logCall(const char* operation, std::initializer_list<int> arguments,
+                    std::u16string_view text = {}) {
+    if (platform.drawLogging) {
+        appendCall(operation, arguments, text);
+    }
+}
+
+bool keyDue() {
+    return !platform.keys.empty() && platform.keys.front().at <= platform.clock;
+}
 
 }  // namespace
 
@@ -70,7 +78,9 @@ void setScreenSize(int width, int height) {
     platform.screenHeight = height;
 }
 
-void setCalendarSeconds(std::int64_t seconds) { platform.calendar = seconds; }
+void setCalendarSeconds(std::int64_t seconds) {
+    platform.calendar = seconds;
+}
 
 void setConsoleInput(const std::string& text) {
     platform.input.str(text);
@@ -80,9 +90,9 @@ void setConsoleInput(const std::string& text) {
 void scriptKeys(std::int64_t atNanoseconds, const std::vector<int>& codes) {
     for (int code : codes) {
         // stable: keys at the same time keep the order they were scripted in
-        auto place = std::upper_bound(
-            platform.keys.begin(), platform.keys.end(), atNanoseconds,
-            [](std::int64_t at, const ScriptedKey& key) { return at < key.at; });
+        auto place =
+            std::upper_bound(platform.keys.begin(), platform.keys.end(), atNanoseconds,
+                             [](std::int64_t at, const ScriptedKey& key) { return at < key.at; });
         platform.keys.insert(place, {atNanoseconds, code});
     }
 }
@@ -91,17 +101,37 @@ void scriptKeys(std::int64_t atNanoseconds, std::initializer_list<int> codes) {
     scriptKeys(atNanoseconds, std::vector<int>(codes));
 }
 
-void setWaitHook(std::function<void()> hook) { platform.waitHook = std::move(hook); }
+void setWaitHook(std::function<void()> hook) {
+    platform.waitHook = std::move(hook);
+}
 
-std::int64_t now() { return platform.clock; }
-void advanceClock(std::int64_t nanoseconds) { platform.clock += nanoseconds; }
-std::size_t keysLeft() { return platform.keys.size(); }
-std::string consoleOutputText() { return platform.output.str(); }
-std::string consoleErrorText() { return platform.errors.str(); }
-const std::vector<DrawCall>& drawLog() { return platform.log; }
-void clearDrawLog() { platform.log.clear(); }
-void setDrawLogging(bool enabled) { platform.drawLogging = enabled; }
-bool windowOpened() { return platform.windowOpened; }
+std::int64_t now() {
+    return platform.clock;
+}
+void advanceClock(std::int64_t nanoseconds) {
+    platform.clock += nanoseconds;
+}
+std::size_t keysLeft() {
+    return platform.keys.size();
+}
+std::string consoleOutputText() {
+    return platform.output.str();
+}
+std::string consoleErrorText() {
+    return platform.errors.str();
+}
+const std::vector<DrawCall>& drawLog() {
+    return platform.log;
+}
+void clearDrawLog() {
+    platform.log.clear();
+}
+void setDrawLogging(bool enabled) {
+    platform.drawLogging = enabled;
+}
+bool windowOpened() {
+    return platform.windowOpened;
+}
 
 }  // namespace testPlatform
 
@@ -153,10 +183,16 @@ void writeText(std::u16string_view text) {
     picture::writeText(text);
 }
 
-int screenWidth() { return platform.screenWidth; }
-int screenHeight() { return platform.screenHeight; }
+int screenWidth() {
+    return platform.screenWidth;
+}
+int screenHeight() {
+    return platform.screenHeight;
+}
 
-bool keyWaiting() { return testPlatform::keyDue(); }
+bool keyWaiting() {
+    return testPlatform::keyDue();
+}
 
 int readKey() {
     if (platform.keys.empty()) {
@@ -182,12 +218,22 @@ void waitForKeyOrDeadline(std::int64_t deadlineNanoseconds) {
     }
 }
 
-std::int64_t monotonicNanoseconds() { return platform.clock; }
-std::int64_t calendarSeconds() { return platform.calendar; }
+std::int64_t monotonicNanoseconds() {
+    return platform.clock;
+}
+std::int64_t calendarSeconds() {
+    return platform.calendar;
+}
 void sleepMilliseconds(int milliseconds) {
     platform.clock += static_cast<std::int64_t>(milliseconds) * testPlatform::millisecond;
 }
 
-std::istream& consoleInput() { return platform.input; }
-std::ostream& consoleOutput() { return platform.output; }
-std::ostream& consoleErrors() { return platform.errors; }
+std::istream& consoleInput() {
+    return platform.input;
+}
+std::ostream& consoleOutput() {
+    return platform.output;
+}
+std::ostream& consoleErrors() {
+    return platform.errors;
+}
