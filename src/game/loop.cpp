@@ -1,0 +1,200 @@
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <ostream>
+#include <string>
+
+#include "display/frame.h"
+#include "display/graphics.h"
+#include "display/system.h"
+#include "game/game.h"
+#include "playfield/board.h"
+#include "playfield/playfield.h"
+
+namespace {
+
+constexpr std::int32_t largestCell = 30;
+constexpr int screenMargin = 100;
+constexpr int sidePanelWidth = 200;
+constexpr std::int64_t normalTick = 300'000'000;
+constexpr std::int64_t fastTick = 100'000'000;
+constexpr int endPollMilliseconds = 50;
+
+constexpr int keyUp = 72;
+constexpr int keyLeft = 75;
+constexpr int keyRight = 77;
+constexpr int keyDown = 80;
+constexpr int keyDrop = 115;
+constexpr int keyEsc = 27;
+
+constexpr char helpText[] =
+    "(游戏结束后按esc退出)\n"
+    "上键：逆时针旋转方块\n"
+    "下键：加速游戏\n"
+    "\n"
+    "左键：方块左移\n"
+    "右键：方块右移\n"
+    "s：方块直接下落\t(英文输入法！！！)\n";
+
+struct Game {
+    GameState state = GameState::NeedPiece;
+    std::int32_t serial = 0;
+    std::int32_t score = 0;
+    std::int32_t lines = 0;
+    bool keyReadBefore = false;
+    bool fastFall = false;
+};
+
+struct KeyPress {
+    bool read = false;
+    int key = 0;
+};
+
+bool askBoardSize() {
+    if (promptDimension(boardRows, 1) && promptDimension(boardCols, 0)) {
+        return true;
+    }
+    consoleErrors() << "\nblockfall: the console input ended before the board size was given\n"
+                    << std::flush;
+    return false;
+}
+
+std::int32_t cellSizeForScreen() {
+    const int roomWide = screenWidth() - screenMargin;
+    const int roomHigh = screenHeight() - screenMargin;
+    if (boardRows * largestCell < roomHigh && boardCols * largestCell < roomWide) {
+        return largestCell;
+    }
+    // A screen too small for the board still gets a board of one-pixel cells.
+    return std::max(1, std::min(roomWide / boardCols, roomHigh / boardRows));
+}
+
+void startGame() {
+    cellSize = cellSizeForScreen();
+    openWindow(cellSize * boardCols + sidePanelWidth, cellSize * boardRows, 0);
+    sizeBoard();
+    std::srand(static_cast<unsigned>(calendarSeconds()));
+    nextShape = std::rand() % 7;
+    // Serial 0: no preview and no advance, so the first piece keeps shape 0.
+    drawFrame(0, 0, 0, true);
+    setTextStyle(20, 10, u"黑体");
+}
+
+// The s test looks at the first code only, so an extended key never drops.
+KeyPress readPlayerKey(Game& game) {
+    if (!keyWaiting()) {
+        return {};
+    }
+    int key = readKey();
+    if (key == keyDrop) {
+        movePiece(0, &game.state, game.serial, &game.score, true, true, true);
+    } else if (key == 0 || key == 224) {
+        key = readKey();
+    }
+    return {true, key};
+}
+
+void shiftOrTurn(Game& game, std::int32_t move) {
+    movePiece(move, &game.state, game.serial, &game.score, false, false, false);
+    game.fastFall = false;
+}
+
+// Arrows act only after an iteration that read no key: a held arrow moves the piece
+// once, while each of its repeats still hurries the fall.
+void actOnArrow(Game& game, KeyPress press) {
+    if (game.keyReadBefore) {
+        if (!press.read) {
+            game.fastFall = false;
+        }
+        return;
+    }
+    if (!press.read) {
+        return;
+    }
+    switch (press.key) {
+        case keyUp:
+            shiftOrTurn(game, 2);
+            break;
+        case keyLeft:
+            shiftOrTurn(game, -1);
+            break;
+        case keyRight:
+            shiftOrTurn(game, 1);
+            break;
+        default:
+            game.fastFall = press.key == keyDown;
+    }
+}
+
+// False when the game is over; spawnedNow tells the frame whether a piece came in.
+bool tick(Game& game, bool& spawnedNow) {
+    switch (game.state) {
+        case GameState::NeedPiece:
+            clearFullRows(game.lines, game.score);
+            ++game.serial;
+            spawnPiece(game.state, game.serial);
+            spawnedNow = true;
+            return true;
+        case GameState::Falling:
+            movePiece(0, &game.state, game.serial, &game.score, true, false, false);
+            spawnedNow = false;
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Blocks instead of polling, with the same outcome: a waiting key ends the wait at
+// once, otherwise it lasts until strictly more than the tick has passed since the frame.
+void waitForTick(bool fastFall) {
+    const std::int64_t limit = fastFall ? fastTick : normalTick;
+    const std::int64_t start = monotonicNanoseconds();
+    while (!keyWaiting() && monotonicNanoseconds() - start <= limit) {
+        waitForKeyOrDeadline(start + limit);
+    }
+}
+
+void play(Game& game) {
+    for (;;) {
+        const KeyPress press = readPlayerKey(game);
+        actOnArrow(game, press);
+        bool spawnedNow = false;
+        if (!tick(game, spawnedNow)) {
+            return;
+        }
+        drawFrame(game.serial, game.score, game.lines / 10, spawnedNow);
+        game.keyReadBefore = press.read;
+        waitForTick(game.fastFall);
+    }
+}
+
+std::u16string decimal(std::int32_t value) {
+    const std::string digits = std::to_string(value);
+    return {digits.begin(), digits.end()};
+}
+
+void waitForEsc() {
+    for (;;) {
+        if (keyWaiting() && readKey() == keyEsc) {
+            return;
+        }
+        sleepMilliseconds(endPollMilliseconds);
+    }
+}
+
+}  // namespace
+
+int runGame() {
+    consoleOutput() << helpText << std::flush;
+    if (!askBoardSize()) {
+        return 1;
+    }
+    startGame();
+    Game game;
+    play(game);
+    // serial also counted the piece that did not fit.
+    writeText(u"你最终放置了" + decimal(game.serial - 1) + u"个方块,清除了" + decimal(game.lines) +
+              u"行,已暂停游戏（esc退出）");
+    waitForEsc();
+    return 0;
+}

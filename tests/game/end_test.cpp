@@ -1,0 +1,112 @@
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game_fixture.h"
+#include "platform/picture.h"
+
+namespace gameTest {
+namespace {
+
+using End = GameTest;
+
+constexpr std::int64_t ms = millisecond;
+constexpr std::int64_t longAfterTheGame = 1000 * second;
+
+// Left alone, pieces pile up in the middle of a 10 x 10 board until one cannot enter.
+// Returns the time of the last frame, the one of the failed spawn; the wait after it
+// is the last wait of the game.
+std::int64_t lastFrameOfAGameLeftAlone() {
+    startFreshProcess();
+    typeBoardSize(10, 10);
+    testPlatform::scriptKeys(longAfterTheGame, {esc});
+    EXPECT_EQ(runGame(), 0);
+    return frameTimes().back();
+}
+
+TEST_F(End, EscAfterOtherKeysEndsTheProgramWithZero) {
+    const std::int64_t lastFrame = lastFrameOfAGameLeftAlone();
+    startFreshProcess();
+    typeBoardSize(10, 10);
+    // The first x ends the last wait and is read by the iteration that finds the game
+    // over; the rest wait for the poll, one code per pass, 50 ms apart.
+    const std::int64_t typed = lastFrame + 100 * ms;
+    testPlatform::scriptKeys(typed, {letterX, letterX, prefix, up, esc, letterX});
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_EQ(testPlatform::now(), typed + 150 * ms);
+    EXPECT_EQ(testPlatform::keysLeft(), 1u);
+    EXPECT_EQ(frameTimes().back(), lastFrame);
+}
+
+// What movePiece makes of the partial piece is its own affair; the game must go on to
+// a summary line and end on Esc.
+TEST_F(End, KeyTypedInTheLastWaitIsHandledWithoutFault) {
+    const std::int64_t lastFrame = lastFrameOfAGameLeftAlone();
+    const std::vector<std::vector<int>> keys = {
+        {letterS}, {prefix, left}, {prefix, right}, {prefix, up}, {prefix, down},
+    };
+    for (const auto& codes : keys) {
+        SCOPED_TRACE(codes.back());
+        startFreshProcess();
+        typeBoardSize(10, 10);
+        testPlatform::scriptKeys(lastFrame + 100 * ms, codes);
+        testPlatform::scriptKeys(longAfterTheGame, {esc});
+        EXPECT_EQ(runGame(), 0);
+        const auto summaries = callsNamed("writeText");
+        ASSERT_EQ(summaries.size(), 1u);
+        EXPECT_GE(summaries[0].atNanoseconds, lastFrame + 100 * ms);
+        EXPECT_EQ(summaries[0].text.substr(0, 6), u"你最终放置了");
+        ASSERT_EQ(board.size(), 10u);
+        for (const auto& row : board) {
+            EXPECT_EQ(row.size(), 10u);
+        }
+    }
+}
+
+// Seed 0 deals the shapes 0, 1, 4, 2 and then 5. The player drops each piece with s,
+// one key every 0.4 s, so every piece after the first also takes one tick of its own.
+// The upright bar lands in its spawn rows, and shape 5 meets it at its third cell.
+TEST_F(End, WholeGameFromThePromptToEsc) {
+    std::srand(0);
+    for (int shape : {1, 4, 2, 5}) {
+        ASSERT_EQ(std::rand() % 7, shape);
+    }
+    startFreshProcess();
+    typeBoardSize(10, 10);
+    for (int key = 0; key < 20; ++key) {
+        testPlatform::scriptKeys(100 * ms + key * 400 * ms, {letterS});
+    }
+    testPlatform::scriptKeys(longAfterTheGame, {esc});
+
+    EXPECT_EQ(runGame(), 0);
+    EXPECT_EQ(testPlatform::consoleOutputText(),
+              std::string(helpText) + heightPrompt + widthPrompt);
+    EXPECT_EQ(boardText(), (std::vector<std::string>{
+                               ".....45...",
+                               "....54....",
+                               ".....4....",
+                               ".....4....",
+                               ".....3....",
+                               "....333...",
+                               ".....22...",
+                               "....22....",
+                               "....11....",
+                               ".....11...",
+                           }));
+    const auto summaries = callsNamed("writeText");
+    ASSERT_EQ(summaries.size(), 1u);
+    EXPECT_EQ(summaries[0].text, u"你最终放置了4个方块,清除了0行,已暂停游戏（esc退出）");
+    // Drops of 8, 5 and 3 rows; the score stands right of its label in the panel.
+    std::u16string lastScore;
+    for (const auto& text : callsNamed("drawText")) {
+        if (text.arguments == std::vector<int>{10 * 30 + 85, 125}) {
+            lastScore = text.text;
+        }
+    }
+    EXPECT_EQ(lastScore, u"80");
+    EXPECT_EQ(testPlatform::keysLeft(), 0u);
+}
+
+}  // namespace
+}  // namespace gameTest

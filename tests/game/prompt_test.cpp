@@ -1,0 +1,114 @@
+#include <cstdint>
+#include <string>
+
+#include "game_fixture.h"
+
+namespace gameTest {
+namespace {
+
+using Prompt = GameTest;
+
+const std::string tooSmall = "\n数值必须大于9！\n";
+const std::string tooLarge = "\n数值过大，最大为300！\n";
+const std::string notANumber = "\n请输入有效数字！\n";
+const std::string outOfRange = "\n数值超出范围！\n";
+
+struct Answer {
+    const char* typed;
+    std::string transcript;
+    std::int32_t stored;
+};
+
+TEST_F(Prompt, AnswersAreJudgedInTheirOrderOfTests) {
+    const std::string ask = heightPrompt;
+    const Answer answers[] = {
+        {"9\n10\n", ask + tooSmall + ask, 10},
+        {"10\n", ask, 10},
+        {"300\n", ask, 300},
+        {"301\n10\n", ask + tooLarge + ask, 10},
+        {"abc\n10\n", ask + notANumber + ask, 10},
+        {"-\n10\n", ask + notANumber + ask, 10},
+        {"+\n10\n", ask + notANumber + ask, 10},
+        {"+-5\n10\n", ask + notANumber + ask, 10},
+        {"12abc\n", ask, 12},
+        {"15.7\n", ask, 15},
+        {"0x20\n10\n", ask + tooSmall + ask, 10},
+        {"+15\n", ask, 15},
+        {"015\n", ask, 15},
+        {"-20\n10\n", ask + tooSmall + ask, 10},
+        {"99999999999\n10\n", ask + outOfRange + ask, 10},
+        {"-99999999999\n10\n", ask + outOfRange + ask, 10},
+        {"2147483648\n10\n", ask + outOfRange + ask, 10},
+        {"2147483647\n10\n", ask + tooLarge + ask, 10},
+        {"\n\n   \t 25\n", ask, 25},
+    };
+    for (const Answer& answer : answers) {
+        SCOPED_TRACE(answer.typed);
+        startFreshProcess();
+        testPlatform::setConsoleInput(answer.typed);
+        std::int32_t target = 0;
+        EXPECT_TRUE(promptDimension(target, 1));
+        EXPECT_EQ(target, answer.stored);
+        EXPECT_EQ(testPlatform::consoleOutputText(), answer.transcript);
+    }
+}
+
+TEST_F(Prompt, MetricZeroAsksForTheWidthAndAnyOtherForTheHeight) {
+    for (int metric : {0, 1, 7, -1}) {
+        SCOPED_TRACE(metric);
+        startFreshProcess();
+        testPlatform::setConsoleInput("10\n");
+        std::int32_t target = 0;
+        EXPECT_TRUE(promptDimension(target, metric));
+        EXPECT_EQ(testPlatform::consoleOutputText(), metric == 0 ? widthPrompt : heightPrompt);
+    }
+}
+
+TEST_F(Prompt, TwoAnswersOnOneLineServeBothPrompts) {
+    testPlatform::setConsoleInput("20 30");
+    std::int32_t rows = 0;
+    std::int32_t cols = 0;
+    EXPECT_TRUE(promptDimension(rows, 1));
+    EXPECT_TRUE(promptDimension(cols, 0));
+    EXPECT_EQ(rows, 20);
+    EXPECT_EQ(cols, 30);
+    EXPECT_EQ(testPlatform::consoleOutputText(), std::string(heightPrompt) + widthPrompt);
+}
+
+TEST_F(Prompt, BadHeightsRepeatTheHeightPromptBeforeTheWidthIsAsked) {
+    testPlatform::setConsoleInput("abc\n5\n400\n20\n30\n");
+    stopAt(0);
+    playUntilStopped();
+    const std::string ask = heightPrompt;
+    EXPECT_EQ(testPlatform::consoleOutputText(),
+              helpText + ask + notANumber + ask + tooSmall + ask + tooLarge + ask + widthPrompt);
+    EXPECT_EQ(boardRows, 20);
+    EXPECT_EQ(boardCols, 30);
+}
+
+struct EndedInput {
+    const char* typed;
+    std::string transcript;
+};
+
+TEST_F(Prompt, EndOfInputLeavesTheTargetUntouched) {
+    const std::string ask = heightPrompt;
+    const EndedInput inputs[] = {
+        {"", ask},
+        {"  \n\n", ask},
+        {"abc", ask + notANumber + ask},
+        {"9 ", ask + tooSmall + ask},
+    };
+    for (const EndedInput& input : inputs) {
+        SCOPED_TRACE(input.typed);
+        startFreshProcess();
+        testPlatform::setConsoleInput(input.typed);
+        std::int32_t target = 77;
+        EXPECT_FALSE(promptDimension(target, 1));
+        EXPECT_EQ(target, 77);
+        EXPECT_EQ(testPlatform::consoleOutputText(), input.transcript);
+    }
+}
+
+}  // namespace
+}  // namespace gameTest

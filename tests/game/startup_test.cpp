@@ -1,0 +1,137 @@
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "game_fixture.h"
+#include "platform/picture.h"
+
+namespace gameTest {
+namespace {
+
+using StartUp = GameTest;
+
+const std::vector<std::string> firstPieceOnly = {
+    "....11....", ".....11...", "..........", "..........", "..........",
+    "..........", "..........", "..........", "..........", "..........",
+};
+
+TEST_F(StartUp, ConsoleShowsTheHelpTextThenBothPrompts) {
+    typeBoardSize(10, 10);
+    stopAt(0);
+    playUntilStopped();
+    EXPECT_EQ(testPlatform::consoleOutputText(),
+              std::string(helpText) + heightPrompt + widthPrompt);
+    EXPECT_EQ(boardRows, 10);
+    EXPECT_EQ(boardCols, 10);
+}
+
+struct WindowCase {
+    const char* what;
+    int screenWidth;
+    int screenHeight;
+    int rows;
+    int cols;
+    int cellSize;
+    int windowWidth;
+    int windowHeight;
+};
+
+const WindowCase windowCases[] = {
+    {"both fit with room to spare", 800, 600, 10, 10, 30, 500, 300},
+    {"600 is not below 500, so 500 / 20 decides", 800, 600, 20, 10, 25, 450, 500},
+    {"700 / 28 and 500 / 20 tie", 800, 600, 20, 28, 25, 900, 500},
+    {"300 is not below 300, and the divisions give 30 again", 400, 400, 10, 10, 30, 500, 300},
+    {"720 is not below 700, so 700 / 24 decides", 800, 600, 10, 24, 29, 896, 290},
+    {"299 / 300 would leave no board", 800, 399, 300, 10, 1, 210, 300},
+    {"a screen narrower than the margin", 50, 50, 10, 10, 1, 210, 10},
+};
+
+TEST_F(StartUp, CellSizeAndWindowFollowTheScreen) {
+    for (const WindowCase& c : windowCases) {
+        SCOPED_TRACE(c.what);
+        startFreshProcess();
+        testPlatform::setScreenSize(c.screenWidth, c.screenHeight);
+        typeBoardSize(c.rows, c.cols);
+        stopAt(0);
+        playUntilStopped();
+        EXPECT_EQ(cellSize, c.cellSize);
+        const auto windows = callsNamed("openWindow");
+        ASSERT_EQ(windows.size(), 1u);
+        EXPECT_EQ(windows[0].arguments, (std::vector<int>{c.windowWidth, c.windowHeight, 0}));
+        ASSERT_EQ(board.size(), static_cast<std::size_t>(c.rows));
+        for (const auto& row : board) {
+            ASSERT_EQ(row.size(), static_cast<std::size_t>(c.cols));
+        }
+    }
+}
+
+// The first frame's texts must come out in the window's starting style.
+TEST_F(StartUp, FirstFrameIsDrawnBeforeTheTextStyleIsSet) {
+    typeBoardSize(10, 10);
+    stopAt(1);
+    playUntilStopped();
+    const auto& log = testPlatform::drawLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.front().operation, "openWindow");
+    ASSERT_EQ(callsNamed("setTextStyle").size(), 1u);
+    std::size_t styleAt = 0;
+    while (log[styleAt].operation != "setTextStyle") {
+        ++styleAt;
+    }
+    EXPECT_EQ(log[styleAt].arguments, (std::vector<int>{20, 10}));
+    EXPECT_EQ(log[styleAt].text, u"黑体");
+
+    std::vector<std::u16string> firstFrameTexts;
+    for (std::size_t i = 1; i < styleAt; ++i) {
+        EXPECT_NE(log[i].operation, "drawRectangle") << "no preview before the first piece";
+        if (log[i].operation == "drawText") {
+            firstFrameTexts.push_back(log[i].text);
+        }
+    }
+    EXPECT_EQ(log[1].operation, "clearWindow");
+    EXPECT_EQ(firstFrameTexts, (std::vector<std::u16string>{u"分数：", u"0", u"等级：", u"0"}));
+    ASSERT_LT(styleAt + 1, log.size());
+    EXPECT_EQ(log[styleAt + 1].operation, "clearWindow") << "the first iteration's frame";
+    EXPECT_EQ(picture::drawingState().textStyle.face, u"黑体");
+}
+
+TEST_F(StartUp, FirstPieceIsShapeZeroWhateverTheSeed) {
+    for (std::int64_t seed : {0LL, 1LL, 42LL, 1'700'000'000LL, 4'102'444'800LL}) {
+        SCOPED_TRACE(seed);
+        startFreshProcess();
+        testPlatform::setCalendarSeconds(seed);
+        typeBoardSize(10, 10);
+        stopAt(1);
+        playUntilStopped();
+        EXPECT_EQ(boardText(), firstPieceOnly);
+        // The shape drawn at start-up waits one piece: the first spawn frame hands it on.
+        std::srand(static_cast<unsigned>(seed));
+        EXPECT_EQ(currentShape, std::rand() % 7);
+    }
+}
+
+struct EndOfInputCase {
+    const char* typed;
+    std::string transcript;
+};
+
+TEST_F(StartUp, EndOfInputEndsTheProgramBeforeAnyWindow) {
+    const EndOfInputCase cases[] = {
+        {"", std::string(helpText) + heightPrompt},
+        {"abc", std::string(helpText) + heightPrompt + "\n请输入有效数字！\n" + heightPrompt},
+        {"20\n", std::string(helpText) + heightPrompt + widthPrompt},
+    };
+    for (const EndOfInputCase& c : cases) {
+        SCOPED_TRACE(c.typed);
+        startFreshProcess();
+        testPlatform::setConsoleInput(c.typed);
+        EXPECT_EQ(runGame(), 1);
+        EXPECT_EQ(testPlatform::consoleOutputText(), c.transcript);
+        EXPECT_NE(testPlatform::consoleErrorText().find("console input ended"), std::string::npos);
+        EXPECT_FALSE(testPlatform::windowOpened());
+        EXPECT_TRUE(testPlatform::drawLog().empty());
+    }
+}
+
+}  // namespace
+}  // namespace gameTest
