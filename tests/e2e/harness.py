@@ -1,0 +1,245 @@
+"""Helpers for running a real program as a player would: its console on a
+pseudo-terminal, its window on a private X server, keys sent by xdotool and the
+window's pixels read back.
+
+Every test script starts its own X server, so scripts run in parallel never take
+each other's focus.
+"""
+
+import fcntl
+import os
+import pty
+import resource
+import select
+import subprocess
+import termios
+import time
+
+from Xlib import X, display, protocol
+
+
+def wait_for(what, condition, timeout=5.0, interval=0.02):
+    """Polls condition until it gives a true value, which it returns."""
+    end = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise AssertionError(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+class XServer:
+    """A private Xvfb of the given screen size; its display name is free of races
+    because the server picks it itself and reports it through -displayfd."""
+
+    def __init__(self, width=1280, height=1024):
+        self.width, self.height = width, height
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        try:
+            self.name = ":" + read_display_number(read_end)
+        except RuntimeError:
+            self.process.kill()
+            self.process.wait()
+            raise
+        finally:
+            os.close(read_end)
+
+    def env(self, base=None):
+        """An environment whose DISPLAY is this server."""
+        return dict(os.environ if base is None else base, DISPLAY=self.name)
+
+    def connect(self):
+        return display.Display(self.name)
+
+    def stop(self):
+        self.process.terminate()
+        self.process.wait()
+
+
+def read_display_number(read_end):
+    number = b""
+    while not number.endswith(b"\n"):
+        ready, _, _ = select.select([read_end], [], [], 10)
+        chunk = os.read(read_end, 16) if ready else b""
+        if not chunk:
+            raise RuntimeError("Xvfb did not start")
+        number += chunk
+    return number.decode().strip()
+
+
+def env_without_display(base=None):
+    return {name: value for name, value in (os.environ if base is None else base).items()
+            if name not in ("DISPLAY", "WAYLAND_DISPLAY")}
+
+
+def as_player_terminal():
+    """In the child: the pseudo-terminal becomes its controlling terminal; no core files."""
+    os.setsid()
+    fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+    resource.setrlimit(resource.RLIMIT_CORE, (0, 0))
+
+
+class PtyProgram:
+    """A program whose standard input and output are a pseudo-terminal, as a player's
+    terminal would be, and whose standard error is a pipe."""
+
+    def __init__(self, command, env):
+        self.master, self.slave = pty.openpty()
+        self.settings_before = termios.tcgetattr(self.slave)
+        self.output = b""
+        self.process = subprocess.Popen(
+            command, stdin=self.slave, stdout=self.slave, stderr=subprocess.PIPE, env=env,
+            preexec_fn=as_player_terminal)
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
+        self.process.stderr.close()
+        os.close(self.master)
+        os.close(self.slave)
+
+    def read_output(self):
+        """Everything the program has written so far, as bytes."""
+        while select.select([self.master], [], [], 0)[0]:
+            try:
+                chunk = os.read(self.master, 4096)
+            except OSError:
+                break
+            if not chunk:
+                break
+            self.output += chunk
+        return self.output
+
+    def text(self):
+        """The output so far, with the terminal's "\\r\\n" turned back into "\\n"."""
+        return self.read_output().decode(errors="replace").replace("\r\n", "\n")
+
+    def wait_for_output(self, expected, timeout=5.0):
+        """Waits until the output (as text) contains expected; returns the text."""
+        return wait_for(f"{expected!r} on the terminal, got {self.text()!r}",
+                        lambda: expected in self.text() and self.text(), timeout)
+
+    def type(self, data):
+        os.write(self.master, data.encode() if isinstance(data, str) else data)
+
+    def settings_now(self):
+        return termios.tcgetattr(self.slave)
+
+    def in_raw_mode(self):
+        lflag = self.settings_now()[3]
+        return lflag & (termios.ICANON | termios.ECHO | termios.ISIG) == 0
+
+    def end_status(self, timeout=5.0):
+        return self.process.wait(timeout=timeout)
+
+    def errors(self):
+        """Standard error, once the program has ended."""
+        return self.process.stderr.read().decode()
+
+
+def find_window(connection, pid, title=None):
+    """The program's mapped top-level window, by its _NET_WM_PID (and title, if given)."""
+    pid_atom = connection.intern_atom("_NET_WM_PID")
+    for window in connection.screen().root.query_tree().children:
+        pid_property = window.get_full_property(pid_atom, X.AnyPropertyType)
+        if pid_property is None or pid_property.value[0] != pid:
+            continue
+        if window.get_attributes().map_state != X.IsViewable:
+            continue
+        if title is None or window_title(connection, window) == title:
+            return window
+    return None
+
+
+def window_title(connection, window):
+    utf8_name = window.get_full_property(connection.intern_atom("_NET_WM_NAME"),
+                                         connection.intern_atom("UTF8_STRING"))
+    return utf8_name.value.decode() if utf8_name else window.get_wm_name()
+
+
+def client_size(window):
+    geometry = window.get_geometry()
+    return geometry.width, geometry.height
+
+
+def focus_window(display_name, window):
+    subprocess.run(["xdotool", "windowfocus", "--sync", str(window.id)],
+                   env=dict(os.environ, DISPLAY=display_name), check=True, timeout=5)
+
+
+def send_keys(display_name, *keys, delay_ms=None):
+    """Sends key presses (xdotool key names) to whichever window has the focus, each
+    delay_ms after the one before, if given."""
+    delay = ["--delay", str(delay_ms)] if delay_ms is not None else []
+    subprocess.run(["xdotool", "key", *delay, *keys], env=dict(os.environ, DISPLAY=display_name),
+                   check=True, timeout=30)
+
+
+def screenshot(display_name, window):
+    """The window's pixels as packed 8-bit RGB bytes, or b"" if it could not be read."""
+    shot = subprocess.run(["import", "-window", hex(window.id), "-depth", "8", "rgb:-"],
+                          env=dict(os.environ, DISPLAY=display_name), capture_output=True)
+    return shot.stdout if shot.returncode == 0 else b""
+
+
+class Image:
+    """A window's pixels, for reading colours back."""
+
+    def __init__(self, width, height, pixels, bytes_per_pixel, red_first):
+        self.width, self.height, self.pixels = width, height, pixels
+        self.bytes_per_pixel = bytes_per_pixel
+        self.red, self.blue = (0, 2) if red_first else (2, 0)
+
+    def rgb(self, x, y):
+        offset = (y * self.width + x) * self.bytes_per_pixel
+        return (self.pixels[offset + self.red], self.pixels[offset + 1],
+                self.pixels[offset + self.blue])
+
+    def __eq__(self, other):
+        return (self.width, self.height, self.pixels) == (other.width, other.height,
+                                                          other.pixels)
+
+
+def grab(window):
+    """The window's pixels as they are on the screen now, straight from the X server
+    (fast enough to catch a frame that stays up for a few milliseconds). Expects the
+    24-bit screen that XServer makes: 32 bits a pixel, blue in the lowest byte."""
+    width, height = client_size(window)
+    image = window.get_image(0, 0, width, height, X.ZPixmap, 0xFFFFFFFF)
+    return Image(width, height, image.data, 4, red_first=False)
+
+
+def save_png(display_name, window, path):
+    subprocess.run(["import", "-window", hex(window.id), path],
+                   env=dict(os.environ, DISPLAY=display_name), check=True, timeout=10)
+
+
+def read_ppm(path):
+    with open(path, "rb") as file:
+        data = file.read()
+    magic, width, height, maximum, pixels = data.split(maxsplit=4)
+    assert (magic, int(maximum)) == (b"P6", 255)
+    return int(width), int(height), pixels
+
+
+def send_close_request(connection, window):
+    """What a window manager sends when the player clicks the close box."""
+    protocols = connection.intern_atom("WM_PROTOCOLS")
+    delete = connection.intern_atom("WM_DELETE_WINDOW")
+    request = protocol.event.ClientMessage(window=window, client_type=protocols,
+                                           data=(32, [delete, X.CurrentTime, 0, 0, 0]))
+    window.send_event(request, event_mask=X.NoEventMask)
+    connection.flush()
+

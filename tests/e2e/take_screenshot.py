@@ -1,0 +1,40 @@
+#!/usr/bin/env python3
+"""Plays a real game of blockfall under a private X server until several pieces have
+landed, and saves the window, with the next piece falling, as a PNG file (the README's
+picture).
+
+Usage: take_screenshot.py PATH_TO_BLOCKFALL OUTPUT.png
+"""
+
+import sys
+
+import harness
+from game_screen import Game, Player
+
+ROWS, COLS = 24, 12
+LANDED_PIECES = 14
+
+
+def main(blockfall, output):
+    server = harness.XServer(1280, 1024)
+    try:
+        game = Game(blockfall, server, ROWS, COLS)
+        try:
+            player = Player(game)
+            for _ in range(LANDED_PIECES):
+                player.wait_for_next_piece()
+                player.steer()
+                player.drop()
+                if player.completes_rows():
+                    player.after_clear()
+            player.wait_for_next_piece()
+            player.wait_for_fall(player.cells)
+            harness.save_png(server.name, game.window, output)
+        finally:
+            game.close()
+    finally:
+        server.stop()
+
+
+if __name__ == "__main__":
+    main(*sys.argv[1:])

@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""blockfall's window under real X servers of two screen sizes: its title and client
+size by the cell size rule, and the first piece entering and falling.
+
+Usage: test_game_window.py PATH_TO_BLOCKFALL
+"""
+
+import sys
+import time
+import unittest
+
+import harness
+from game_screen import Game, Player, board_of, moved, shape_cells, spawn_cells
+
+BLOCKFALL = ""
+TICK = 0.3
+
+# Screen, board rows and columns, and the client size: cells of 30 pixels while the
+# board stays 100 pixels short of the screen both ways, else as large as fits that
+# room; the panel adds 200 pixels to the width.
+SIZES = (
+    ((1280, 1024), 20, 10, (500, 600)),
+    ((800, 600), 20, 10, (450, 500)),
+    ((800, 600), 10, 10, (500, 300)),
+    ((800, 600), 10, 23, (890, 300)),
+    ((1280, 1024), 300, 300, (1100, 900)),
+)
+
+
+class WindowSizeTest(unittest.TestCase):
+    def test_title_and_client_size_follow_the_screen_and_the_board(self):
+        for screen in sorted({case[0] for case in SIZES}):
+            server = harness.XServer(*screen)
+            self.addCleanup(server.stop)
+            for case_screen, rows, cols, size in SIZES:
+                if case_screen != screen:
+                    continue
+                with self.subTest(screen=screen, rows=rows, cols=cols):
+                    game = Game(BLOCKFALL, server, rows, cols)
+                    self.addCleanup(game.close)
+                    self.assertEqual(harness.client_size(game.window), size)
+                    self.assertEqual(game.end_with_close_box(), 0)
+
+
+class FirstPieceTest(unittest.TestCase):
+    def setUp(self):
+        self.server = harness.XServer(1280, 1024)
+        self.addCleanup(self.server.stop)
+        self.game = Game(BLOCKFALL, self.server, 20, 10)
+        self.addCleanup(self.game.close)
+
+    def test_first_piece_is_a_red_skew_at_the_top_centre_falling_a_row_a_tick(self):
+        rows, cols = 20, 10
+        entering = spawn_cells(0, cols)
+        self.assertEqual(entering, frozenset({(0, 4), (0, 5), (1, 5), (1, 6)}))
+        player = Player(self.game)
+        player.serial = 1
+        board = self.game.wait_for_screen(
+            "the first piece", lambda image: self.game.layout.read_board(image).occupied() and
+            self.game.layout.read_board(image))
+        self.assertEqual(board, board_of(rows, cols, dict.fromkeys(entering, 1)))
+        seen = [(time.monotonic(), entering)]
+        player.serial = 1
+        for _ in range(6):
+            cells = player.wait_for_fall(seen[-1][1])
+            seen.append((time.monotonic(), cells))
+        self.assertEqual(seen[-1][1], moved(shape_cells(0), rows=6, cols=4))
+        # From the first fall seen to the last: five ticks, each at least 0.3 s.
+        five_ticks = seen[-1][0] - seen[1][0]
+        self.assertGreater(five_ticks, 5 * TICK - 0.1)
+        self.assertLess(five_ticks, 5 * TICK * 2)
+
+
+if __name__ == "__main__":
+    BLOCKFALL = sys.argv.pop(1)
+    unittest.main()
