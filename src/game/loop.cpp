@@ -146,12 +146,14 @@ bool tick(Game& game, bool& spawnedNow) {
 
 // Blocks instead of polling, with the same outcome: a waiting key ends the wait at
 // once, otherwise it lasts until strictly more than the tick has passed since the frame.
+// The platform shows the new frame when the wait is entered, so it is entered even with
+// a key already waiting: under a stream of keys the window still follows the game.
 void waitForTick(bool fastFall) {
     const std::int64_t limit = fastFall ? fastTick : normalTick;
     const std::int64_t start = monotonicNanoseconds();
-    while (!keyWaiting() && monotonicNanoseconds() - start <= limit) {
+    do {
         waitForKeyOrDeadline(start + limit);
-    }
+    } while (!keyWaiting() && monotonicNanoseconds() - start <= limit);
 }
 
 void play(Game& game) {

@@ -283,5 +283,21 @@ TEST_F(Loop, KeyWaitingBeforeTheFirstSpawnChangesNothingOnTheBoard) {
     }
 }
 
+// The window shows a frame when the game enters its wait; a stream of keys, each one
+// already waiting when the wait begins, must not keep the frames from the screen.
+TEST_F(Loop, EveryFrameIsFollowedByAWaitEvenWithAKeyWaiting) {
+    typeBoardSize(10, 10);
+    for (int key = 0; key < 20; ++key) {
+        testPlatform::scriptKeys(0, {letterX});
+    }
+    stopAt(0);
+    int waits = 0;
+    testPlatform::setWaitHook([&waits] { ++waits; });
+    playUntilStopped();
+    // The frame before the loop has no wait of its own; each of the 20 iterations has one.
+    EXPECT_EQ(frameTimes().size(), 21U);
+    EXPECT_EQ(waits, 20);
+}
+
 }  // namespace
 }  // namespace gameTest
