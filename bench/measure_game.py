@@ -1,0 +1,432 @@
+#!/usr/bin/env python3
+"""The figures of the performance record that only the real programs can give,
+measured from outside under private X servers: processor time while the game waits,
+key to screen, presenting, peak memory and start-up.
+
+Usage: measure_game.py BUILD_DIR > figures.json
+
+The game runs as a player would run it: its console on a pseudo-terminal, its window on
+an Xvfb of its own. Keys reach it through the terminal or, for key to screen, as X
+events sent with XTEST. The window's pixels are read back with XGetImage and its
+presentations counted with the X server's DAMAGE extension. Progress goes to standard
+error, the figures to standard output as one JSON object.
+"""
+
+import fcntl
+import json
+import os
+import pty
+import random
+import select
+import statistics
+import subprocess
+import sys
+import termios
+import time
+
+from Xlib import X, XK, display
+from Xlib.ext import damage, xtest
+
+GREY = (0x55, 0x55, 0x55)
+SMALL_SCREEN = (1280, 1024)
+# The screen on which a 300 x 300 board gets 3-pixel cells: the 1100 x 900 window.
+LARGE_SCREEN = (1920, 1080)
+HEIGHT_PROMPT = "请输入游戏高度"
+WIDTH_PROMPT = "请输入游戏宽度"
+ESC = b"\x1b"
+CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
+
+
+def note(text):
+    print(f"measure_game: {text}", file=sys.stderr, flush=True)
+
+
+def wait_for(what, condition, timeout=10.0, interval=0.0):
+    end = time.monotonic() + timeout
+    while True:
+        value = condition()
+        if value:
+            return value
+        if time.monotonic() > end:
+            raise RuntimeError(f"timed out waiting for {what}")
+        time.sleep(interval)
+
+
+def milliseconds(nanoseconds):
+    return nanoseconds / 1e6
+
+
+class XServer:
+    """A private Xvfb; -displayfd lets it choose a free display number itself."""
+
+    def __init__(self, screen):
+        read_end, write_end = os.pipe()
+        self.process = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{screen[0]}x{screen[1]}x24",
+             "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        while not number.endswith(b"\n"):
+            if not select.select([read_end], [], [], 10)[0]:
+                raise RuntimeError("Xvfb did not start")
+            number += os.read(read_end, 16)
+        os.close(read_end)
+        self.name = ":" + number.decode().strip()
+        self.connection = display.Display(self.name)
+
+    def env(self):
+        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        env["DISPLAY"] = self.name
+        return env
+
+    def window_of(self, pid):
+        """The process's mapped top-level window, or None."""
+        pid_atom = self.connection.intern_atom("_NET_WM_PID")
+        for window in self.connection.screen().root.query_tree().children:
+            owner = window.get_full_property(pid_atom, X.AnyPropertyType)
+            if owner is not None and owner.value[0] == pid and \
+                    window.get_attributes().map_state == X.IsViewable:
+                return window
+        return None
+
+    def stop(self):
+        self.connection.close()
+        self.process.terminate()
+        self.process.wait()
+
+
+def pixels(window, x, y, width, height):
+    """The area's pixels as (r, g, b) tuples, row by row."""
+    data = window.get_image(x, y, width, height, X.ZPixmap, 0xFFFFFFFF).data
+    return [(data[i + 2], data[i + 1], data[i]) for i in range(0, len(data), 4)]
+
+
+def as_controlling_terminal():
+    os.setsid()
+    fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+
+class Game:
+    """The real binary on a pseudo-terminal, started up to the moment its first
+    picture is on screen."""
+
+    def __init__(self, binary, server, rows, cols):
+        self.server = server
+        self.master, slave = pty.openpty()
+        self.process = subprocess.Popen([binary], stdin=slave, stdout=slave,
+                                        stderr=subprocess.DEVNULL, env=server.env(),
+                                        preexec_fn=as_controlling_terminal)
+        os.close(slave)
+        self.output = b""
+        self.wait_for_output(HEIGHT_PROMPT)
+        self.type(f"{rows}\n")
+        self.wait_for_output(WIDTH_PROMPT)
+        self.type(f"{cols}\n")
+        answered = time.monotonic_ns()
+        self.window = wait_for("the game window", lambda: server.window_of(self.pid))
+        wait_for("the grid", self.shows_grid)
+        self.startup_nanoseconds = time.monotonic_ns() - answered
+        geometry = self.window.get_geometry()
+        self.cell = (geometry.width - 200) // cols
+
+    @property
+    def pid(self):
+        return self.process.pid
+
+    def type(self, text):
+        os.write(self.master, text.encode() if isinstance(text, str) else text)
+
+    def wait_for_output(self, expected):
+        def arrived():
+            while select.select([self.master], [], [], 0)[0]:
+                self.output += os.read(self.master, 4096)
+            return expected.encode() in self.output
+        wait_for(repr(expected), arrived, interval=0.001)
+
+    def shows_grid(self):
+        # The top-left cell's grid lines; the window is black until the first picture.
+        return GREY in pixels(self.window, 0, 0, 40, 40)
+
+    def summary_shown(self):
+        # The summary is written from the top-left corner; on a board played without
+        # shifts no piece ever reaches column 0, so only the grid is there before it.
+        return any(min(p) > 0xC0 for p in pixels(self.window, 1, 1, 28, 18))
+
+    def cpu_seconds(self):
+        """utime + stime of all the threads."""
+        with open(f"/proc/{self.pid}/stat") as stat:
+            fields = stat.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
+
+    def peak_resident_kib(self):
+        with open(f"/proc/{self.pid}/status") as status:
+            for line in status:
+                if line.startswith("VmHWM:"):
+                    return int(line.split()[1])
+        raise RuntimeError("no VmHWM")
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+        self.process.wait()
+        os.close(self.master)
+
+
+class Presentations:
+    """Counts what is copied to a window, by the X server's damage reports."""
+
+    def __init__(self, connection, window):
+        self.connection = connection
+        # The extension takes no other request before its version is asked.
+        connection.damage_query_version()
+        self.damage = window.damage_create(damage.DamageReportRawRectangles)
+        self.times = []
+
+    def collect(self, timeout=0.0):
+        """Takes in the reports that have arrived, and those that arrive within timeout;
+        each is stamped when it is read."""
+        end = time.monotonic() + timeout
+        while True:
+            while self.connection.pending_events():
+                event = self.connection.next_event()
+                # A report with the "more" bit set has the rest of its copy after it.
+                if event.type == self.connection.extension_event.DamageNotify and \
+                        not event.level & 0x80:
+                    self.times.append(time.monotonic_ns())
+            left = end - time.monotonic()
+            if left <= 0:
+                return
+            select.select([self.connection.fileno()], [], [], left)
+
+    def count_between(self, start, end):
+        return sum(start <= t < end for t in self.times)
+
+
+def waiting_cpu(game, watch, seconds, until_summary):
+    """Processor time over wall time and the presentations while no key is sent;
+    during play it stops early when the game ends."""
+    watch.collect()
+    wall_start, cpu_start = time.monotonic_ns(), game.cpu_seconds()
+    end = wall_start + seconds * 1_000_000_000
+    while time.monotonic_ns() < end:
+        watch.collect(0.25)
+        if until_summary and game.summary_shown():
+            break
+    wall_end, cpu = time.monotonic_ns(), game.cpu_seconds() - cpu_start
+    wall = (wall_end - wall_start) / 1e9
+    return {"cpu_share": cpu / wall, "seconds": wall,
+            "presentations": watch.count_between(wall_start, wall_end)}
+
+
+def drop_until_summary(game):
+    end = time.monotonic() + 30
+    while not game.summary_shown():
+        if time.monotonic() > end:
+            raise RuntimeError("the game did not end")
+        game.type("s")
+        time.sleep(0.15)
+
+
+def measure_waiting(binary):
+    note("1: CPU while the game waits (10 x 10, 10 s without keys, then the summary)")
+    server = XServer(SMALL_SCREEN)
+    game = Game(binary, server, 10, 10)
+    try:
+        watch = Presentations(server.connection, game.window)
+        play = waiting_cpu(game, watch, 10, until_summary=True)
+        play["ended_by_itself"] = game.summary_shown()
+        if not play["ended_by_itself"]:
+            drop_until_summary(game)
+        watch.collect(0.5)
+        summary = waiting_cpu(game, watch, 5, until_summary=False)
+        game.type(ESC)
+        summary["esc_exit_status"] = game.process.wait(timeout=5)
+        return {"play": play, "summary": summary}
+    finally:
+        game.close()
+        server.stop()
+
+
+def score_area(game, cols):
+    """Where the score value is written: (P + 85, 125), one text line high, below the
+    preview's lowest border row."""
+    return (cols * game.cell + 85, 126, 100, 20)
+
+
+def key_to_screen_once(server, game, area, keycode):
+    """From the XTEST key press to the score's first change on screen, or None."""
+    before = pixels(game.window, *area)
+    start = time.monotonic_ns()
+    xtest.fake_input(server.connection, X.KeyPress, keycode)
+    xtest.fake_input(server.connection, X.KeyRelease, keycode)
+    server.connection.sync()
+    end = start + 1_000_000_000
+    while time.monotonic_ns() < end:
+        if pixels(game.window, *area) != before:
+            return time.monotonic_ns() - start
+    return None
+
+
+def measure_key_to_screen(binary, samples=100):
+    note(f"3: key to screen ({samples} drops with s sent by XTEST, 300 x 30 board)")
+    rows, cols = 300, 30
+    server = XServer(SMALL_SCREEN)
+    keycode = server.connection.keysym_to_keycode(XK.string_to_keysym("s"))
+    latencies, misses, games = [], 0, 0
+    try:
+        while len(latencies) < samples and games < 5:
+            games += 1
+            game = Game(binary, server, rows, cols)
+            try:
+                game.window.set_input_focus(X.RevertToParent, X.CurrentTime)
+                server.connection.sync()
+                time.sleep(0.3)
+                area = score_area(game, cols)
+                while len(latencies) < samples and not game.summary_shown():
+                    latency = key_to_screen_once(server, game, area, keycode)
+                    if latency is None:
+                        misses += 1
+                        if misses > 5:
+                            break
+                    else:
+                        latencies.append(latency)
+                    # Off the tick's rhythm, so that keys meet every phase of the wait.
+                    time.sleep(random.uniform(0.05, 0.15))
+            finally:
+                game.close()
+    finally:
+        server.stop()
+    if not latencies:
+        raise RuntimeError("no key reached the screen")
+    ordered = sorted(latencies)
+    return {
+        "samples": len(latencies), "misses": misses, "games": games,
+        "median_ms": milliseconds(statistics.median(latencies)),
+        "p90_ms": milliseconds(ordered[int(0.9 * (len(ordered) - 1))]),
+        "max_ms": milliseconds(ordered[-1]),
+    }
+
+
+def presenter_cpu_nanoseconds(pid):
+    """On-processor time of every thread but the main one: the window thread's work."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        if int(task) != pid:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as schedstat:
+                total += int(schedstat.read().split()[0])
+    return total
+
+
+def measure_presenting(build):
+    note("5: presenting (present_probe: 120 changed 1100 x 900 pictures, then as long unchanged)")
+    server = XServer(LARGE_SCREEN)
+    probe = subprocess.Popen([os.path.join(build, "bench", "present_probe")],
+                             stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, env=server.env(), text=True)
+    try:
+        if probe.stdout.readline().split() != ["open"]:
+            raise RuntimeError("present_probe did not open its window")
+        window = wait_for("the probe window", lambda: server.window_of(probe.pid))
+        watch = Presentations(server.connection, window)
+        server.connection.sync()
+        watch.collect(0.2)
+        probe.stdin.write("go\n")
+        probe.stdin.flush()
+        changed, unchanged, cpu = [], None, []
+        while True:
+            ready = select.select([probe.stdout, server.connection.fileno()], [], [], 10)[0]
+            if not ready:
+                raise RuntimeError("present_probe went quiet")
+            watch.collect()
+            if probe.stdout in ready:
+                line = probe.stdout.readline().split()
+                if not line:
+                    break
+                if line[0] == "changed":
+                    changed.append((int(line[2]), int(line[3])))
+                    cpu.append(presenter_cpu_nanoseconds(probe.pid))
+                elif line[0] == "unchanged":
+                    unchanged = (int(line[1]), int(line[2]))
+        probe.wait(timeout=5)
+    finally:
+        if probe.poll() is None:
+            probe.kill()
+        probe.wait()
+        server.stop()
+    bounds = [before for before, _ in changed] + [unchanged[0]]
+    counts = [watch.count_between(bounds[k], bounds[k + 1]) for k in range(len(changed))]
+    delays = []
+    for k, (_, after) in enumerate(changed):
+        shown = [t for t in watch.times if bounds[k] <= t < bounds[k + 1]]
+        if shown:
+            delays.append(shown[0] - after)
+    return {
+        "pictures": len(changed),
+        "presentations": sum(counts),
+        "most_per_picture": max(counts),
+        "pictures_not_shown": counts.count(0),
+        "unchanged_seconds": (unchanged[1] - unchanged[0]) / 1e9,
+        "unchanged_presentations": watch.count_between(*unchanged),
+        "publish_median_ms": milliseconds(statistics.median(a - b for b, a in changed)),
+        "presenter_cpu_per_picture_ms": milliseconds((cpu[-1] - cpu[0]) / (len(cpu) - 1)),
+        "publish_to_damage_median_ms": milliseconds(statistics.median(delays)),
+    }
+
+
+def measure_memory(binary):
+    note("7: peak memory (300 x 300, 1100 x 900 window, 30 drops)")
+    server = XServer(LARGE_SCREEN)
+    game = Game(binary, server, 300, 300)
+    try:
+        for _ in range(30):
+            game.type("s")
+            time.sleep(0.05)
+        time.sleep(1.0)
+        return {"peak_resident_mib": game.peak_resident_kib() / 1024}
+    finally:
+        game.close()
+        server.stop()
+
+
+def measure_startup(binary, runs=5):
+    note(f"8: start-up ({runs} runs each of 10 x 10 and 300 x 300)")
+    result = {}
+    for name, screen, side in (("small", SMALL_SCREEN, 10), ("large", LARGE_SCREEN, 300)):
+        server = XServer(screen)
+        times = []
+        try:
+            for _ in range(runs):
+                game = Game(binary, server, side, side)
+                times.append(game.startup_nanoseconds)
+                game.close()
+        finally:
+            server.stop()
+        result[f"{name}_median_ms"] = milliseconds(statistics.median(times))
+        result[f"{name}_max_ms"] = milliseconds(max(times))
+    return result
+
+
+def main():
+    build = sys.argv[1]
+    binary = os.path.join(build, "src", "blockfall")
+    measurements = {
+        "waiting": lambda: measure_waiting(binary),
+        "key_to_screen": lambda: measure_key_to_screen(binary),
+        "presenting": lambda: measure_presenting(build),
+        "memory": lambda: measure_memory(binary),
+        "startup": lambda: measure_startup(binary),
+    }
+    figures = {}
+    # One measurement that fails leaves its figures out, not the others.
+    for name, measure in measurements.items():
+        try:
+            figures[name] = measure()
+        except Exception as error:  # noqa: BLE001 - the record goes on without it
+            note(f"{name} failed: {error}")
+    json.dump(figures, sys.stdout, indent=2)
+    print()
+
+
+if __name__ == "__main__":
+    main()
