@@ -53,11 +53,33 @@ void collapse(const std::vector<std::int32_t>& fullRows) {
     }
 }
 
+// Whether any cell of the board still holds each serial from 1 to largest, found in one
+// pass: a piece that lay wholly in the full rows has left nothing to settle.
+std::vector<bool> serialsLeft(std::int32_t largest) {
+    std::vector<bool> left(static_cast<std::size_t>(largest) + 1);
+    for (const auto& row : board) {
+        for (std::int32_t value : row) {
+            if (value > 0 && value <= largest) {
+                left[static_cast<std::size_t>(value)] = true;
+            }
+        }
+    }
+    return left;
+}
+
 // The piece met last in the full rows is left where the collapse put it.
 void settleFragments(std::vector<std::int32_t> serials) {
     serials.pop_back();
+    if (serials.empty()) {
+        return;
+    }
+    const std::int32_t largest = *std::max_element(serials.begin(), serials.end());
+    const std::vector<bool> left = serialsLeft(largest);
     for (std::int32_t serial : serials) {
-        movePiece(0, nullptr, serial, nullptr, false, true, false);
+        // A serial with no cell left would not move: its scan of the board is spared.
+        if (left[static_cast<std::size_t>(serial)]) {
+            movePiece(0, nullptr, serial, nullptr, false, true, false);
+        }
     }
 }
 
