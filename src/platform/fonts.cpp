@@ -1,6 +1,387 @@
 #include "platform/fonts.h"
 
-// Placeholder until the fontconfig and SDL_ttf renderer lands: texts have no glyphs.
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
 namespace fonts {
-TextImage renderText(const picture::TextStyle&, std::u16string_view) { return {}; }
+namespace {
+
+// Every font chosen must show these: the window's labels and the numbers beside them.
+constexpr std::u16string_view gameGlyphs = u"分数：等级：0123456789";
+// The digits stand for an average half-width character when a style asks for a width.
+constexpr char digits[] = "0123456789";
+constexpr int digitCount = 10;
+constexpr const char* chineseFontPackage = "fonts-wqy-zenhei";
+
+// Resolving a face takes milliseconds and opening a font a little less, so both are done
+// once per face and style; a frame's few texts repeat, so their images are kept too.
+constexpr std::size_t maxFaces = 8;
+constexpr std::size_t maxStyles = 8;
+constexpr std::size_t maxTexts = 64;
+constexpr std::size_t maxBlankWidth = 8192;
+
+std::u32string codePoints(std::u16string_view text) {
+    std::u32string points;
+    points.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char16_t unit = text[i];
+        bool high = unit >= 0xD800 && unit <= 0xDBFF;
+        bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+        if (high && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            points += 0x10000 + ((unit - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else {
+            points += (high || low) ? U'\uFFFD' : static_cast<char32_t>(unit);
+        }
+    }
+    return points;
+}
+
+std::string toUtf8(std::u32string_view points) {
+    std::string bytes;
+    for (char32_t point : points) {
+        if (point < 0x80) {
+            bytes += static_cast<char>(point);
+        } else if (point < 0x800) {
+            bytes += static_cast<char>(0xC0 | (point >> 6));
+            bytes += static_cast<char>(0x80 | (point & 0x3F));
+        } else if (point < 0x10000) {
+            bytes += static_cast<char>(0xE0 | (point >> 12));
+            bytes += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (point & 0x3F));
+        } else {
+            bytes += static_cast<char>(0xF0 | (point >> 18));
+            bytes += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+            bytes += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+            bytes += static_cast<char>(0x80 | (point & 0x3F));
+        }
+    }
+    return bytes;
+}
+
+void warnMissingGlyphs() {
+    static bool warned = false;
+    if (!warned) {
+        warned = true;
+        std::fprintf(stderr,
+                     "No installed font has all the characters of the window's texts; some "
+                     "are drawn without glyphs. Install the Debian package %s.\n",
+                     chineseFontPackage);
+    }
+}
+
+bool ttfStarted() {
+    static const bool started = [] {
+        if (TTF_Init() == 0) {
+            return true;
+        }
+        std::fprintf(stderr, "SDL_ttf could not start (%s); texts are drawn as blank boxes.\n",
+                     TTF_GetError());
+        return false;
+    }();
+    return started;
+}
+
+bool coversGameGlyphs(FcPattern* font) {
+    FcCharSet* charset = nullptr;
+    if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch) {
+        return false;
+    }
+    for (char32_t point : codePoints(gameGlyphs)) {
+        if (!FcCharSetHasChar(charset, point)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<FontFile> fontFileOf(FcPattern* font) {
+    FcChar8* path = nullptr;
+    if (FcPatternGetString(font, FC_FILE, 0, &path) != FcResultMatch) {
+        return std::nullopt;
+    }
+    FontFile file{reinterpret_cast<const char*>(path), 0, ""};
+    FcPatternGetInteger(font, FC_INDEX, 0, &file.index);
+    FcChar8* family = nullptr;
+    if (FcPatternGetString(font, FC_FAMILY, 0, &family) == FcResultMatch) {
+        file.family = reinterpret_cast<const char*>(family);
+    }
+    return file;
+}
+
+// fontconfig ranks the installed fonts by the face name (and its aliases) and by Chinese
+// support; the first of them with the game's glyphs wins, so a face name that is not
+// installed, such as "System", still gets a Chinese font. Without one, the best match.
+FontFile findFontFile(std::u16string_view face) {
+    FcPattern* pattern = FcPatternCreate();
+    std::string family = toUtf8(codePoints(face));
+    if (!family.empty()) {
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    }
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* ranked = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    FcPatternDestroy(pattern);
+    std::optional<FontFile> best;
+    for (int i = 0; ranked != nullptr && i < ranked->nfont; ++i) {
+        std::optional<FontFile> file = fontFileOf(ranked->fonts[i]);
+        if (file && coversGameGlyphs(ranked->fonts[i])) {
+            best = file;
+            break;
+        }
+        if (file && !best) {
+            best = file;
+        }
+    }
+    if (ranked != nullptr) {
+        FcFontSetDestroy(ranked);
+    }
+    return best.value_or(FontFile{});
+}
+
+// A small cache that forgets the entry used longest ago.
+template <typename Entry>
+class Recent {
+  public:
+    // Room for every entry up front: a returned entry stays where it is until evicted.
+    explicit Recent(std::size_t capacity) : capacity_(capacity) { entries_.reserve(capacity); }
+
+    template <typename Matches>
+    Entry* find(Matches matches) {
+        for (Entry& entry : entries_) {
+            if (matches(entry)) {
+                entry.lastUse = ++clock_;
+                return &entry;
+            }
+        }
+        return nullptr;
+    }
+
+    // A slot for a new entry, reusing the least recently used one when the cache is full.
+    Entry& slot() {
+        if (entries_.size() < capacity_) {
+            entries_.emplace_back();
+            entries_.back().lastUse = ++clock_;
+            return entries_.back();
+        }
+        Entry& oldest =
+            *std::min_element(entries_.begin(), entries_.end(),
+                              [](const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; });
+        oldest = Entry{};
+        oldest.lastUse = ++clock_;
+        return oldest;
+    }
+
+  private:
+    std::size_t capacity_;
+    std::vector<Entry> entries_;
+    std::uint64_t clock_ = 0;
+};
+
+struct ResolvedFace {
+    std::u16string face;
+    FontFile file;
+    std::uint64_t lastUse = 0;
+};
+
+const FontFile& fontFileFor(std::u16string_view face) {
+    static Recent<ResolvedFace> faces(maxFaces);
+    if (ResolvedFace* known = faces.find([&](const ResolvedFace& f) { return f.face == face; })) {
+        return known->file;
+    }
+    ResolvedFace& resolved = faces.slot();
+    resolved.face = face;
+    resolved.file = findFontFile(face);
+    return resolved.file;
+}
+
+struct FontCloser {
+    void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
+};
+
+struct StyledFont {
+    picture::TextStyle style;
+    std::unique_ptr<TTF_Font, FontCloser> font;  // null when no font could be opened
+    int height = 0;
+    int averageWidth = 0;
+    std::uint64_t lastUse = 0;
+};
+
+int digitsWidth(TTF_Font* font) {
+    int width = 0;
+    TTF_SizeUTF8(font, digits, &width, nullptr);
+    return width;
+}
+
+// SDL_ttf sizes a font by points and resolution: the font is asked for `height` points
+// and the vertical resolution is the largest at which its line height still fits the box.
+unsigned fitVerticalDpi(TTF_Font* font, int height) {
+    unsigned low = 1;
+    unsigned high = 4 * 72;  // a line height of four times the em: taller than any face's
+    while (low < high) {
+        unsigned middle = (low + high + 1) / 2;
+        if (TTF_SetFontSizeDPI(font, height, middle, middle) == 0 &&
+            TTF_FontHeight(font) <= height) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    return low;
+}
+
+// The horizontal resolution at which ten digits come closest to ten average widths.
+unsigned fitHorizontalDpi(TTF_Font* font, int points, unsigned verticalDpi, int width) {
+    long long target = static_cast<long long>(digitCount) * width;
+    auto widthAt = [&](unsigned dpi) -> long long {
+        return TTF_SetFontSizeDPI(font, points, dpi, verticalDpi) == 0 ? digitsWidth(font)
+                                                                       : LLONG_MAX;
+    };
+    unsigned low = 1;
+    unsigned high = 256 * verticalDpi;
+    while (low < high) {
+        unsigned middle = (low + high + 1) / 2;
+        if (widthAt(middle) <= target) {
+            low = middle;
+        } else {
+            high = middle - 1;
+        }
+    }
+    if (widthAt(low + 1) - target < target - widthAt(low)) {
+        ++low;
+    }
+    return low;
+}
+
+void openStyledFont(StyledFont& styled) {
+    styled.height = std::clamp(styled.style.height, 1, maxTextHeight);
+    int width = std::clamp(styled.style.width, 0, maxTextHeight);
+    styled.averageWidth = width > 0 ? width : (styled.height + 1) / 2;
+    const FontFile& file = fontFileFor(styled.style.face);
+    if (file.path.empty() || !ttfStarted()) {
+        return;
+    }
+    TTF_Font* font = TTF_OpenFontIndexDPI(file.path.c_str(), styled.height, file.index, 72, 72);
+    if (font == nullptr) {
+        return;
+    }
+    styled.font.reset(font);
+    unsigned verticalDpi = fitVerticalDpi(font, styled.height);
+    unsigned horizontalDpi =
+        width > 0 ? fitHorizontalDpi(font, styled.height, verticalDpi, width) : verticalDpi;
+    TTF_SetFontSizeDPI(font, styled.height, horizontalDpi, verticalDpi);
+}
+
+StyledFont& fontFor(const picture::TextStyle& style) {
+    static Recent<StyledFont> fonts(maxStyles);
+    if (StyledFont* known = fonts.find([&](const StyledFont& f) { return f.style == style; })) {
+        return *known;
+    }
+    StyledFont& styled = fonts.slot();
+    styled.style = style;
+    openStyledFont(styled);
+    return styled;
+}
+
+bool fontHasGlyphs(TTF_Font* font, std::u32string_view points) {
+    return std::all_of(points.begin(), points.end(),
+                       [font](char32_t point) { return TTF_GlyphIsProvided32(font, point); });
+}
+
+// Without glyphs a text is still an opaque box as wide as its characters would be; no
+// screen is wider than maxBlankWidth, so nothing visible is lost by stopping there.
+void blankBox(const StyledFont& styled, std::size_t characters, TextImage& image) {
+    image.width =
+        static_cast<int>(std::min<std::size_t>(characters * styled.averageWidth, maxBlankWidth));
+    image.coverage.assign(static_cast<std::size_t>(image.width) * image.height, 0);
+}
+
+// A shaded rendering in white on black is an 8-bit image whose palette's red channel is
+// the glyph coverage. A font taller than the box is cut at the bottom, a shorter one padded.
+bool copyCoverage(const SDL_Surface* surface, TextImage& image) {
+    const SDL_Palette* palette = surface->format->palette;
+    if (palette == nullptr || surface->format->BytesPerPixel != 1) {
+        return false;
+    }
+    image.width = surface->w;
+    image.coverage.assign(static_cast<std::size_t>(image.width) * image.height, 0);
+    int rows = std::min(surface->h, image.height);
+    for (int y = 0; y < rows; ++y) {
+        const auto* source = static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch;
+        std::uint8_t* target = image.coverage.data() + static_cast<std::size_t>(y) * image.width;
+        for (int x = 0; x < image.width; ++x) {
+            target[x] = palette->colors[source[x]].r;
+        }
+    }
+    return true;
+}
+
+void renderImage(const StyledFont& styled, std::u16string_view text, TextImage& image) {
+    image.height = styled.height;
+    std::u32string points = codePoints(text);
+    TTF_Font* font = styled.font.get();
+    if (font == nullptr || !fontHasGlyphs(font, points)) {
+        warnMissingGlyphs();
+    }
+    std::string bytes = toUtf8(points);
+    int width = 0;
+    if (font == nullptr || TTF_SizeUTF8(font, bytes.c_str(), &width, nullptr) != 0) {
+        blankBox(styled, points.size(), image);
+        return;
+    }
+    image.width = 0;
+    image.coverage.clear();
+    if (width == 0) {
+        return;
+    }
+    SDL_Surface* surface = TTF_RenderUTF8_Shaded(font, bytes.c_str(), SDL_Color{255, 255, 255, 255},
+                                                 SDL_Color{0, 0, 0, 255});
+    if (surface == nullptr || !copyCoverage(surface, image)) {
+        blankBox(styled, points.size(), image);
+    }
+    SDL_FreeSurface(surface);
+}
+
+struct RenderedText {
+    picture::TextStyle style;
+    std::u16string text;
+    TextImage image;
+    std::uint64_t lastUse = 0;
+};
+
+}  // namespace
+
+const TextImage& renderText(const picture::TextStyle& style, std::u16string_view text) {
+    static Recent<RenderedText> texts(maxTexts);
+    if (RenderedText* known = texts.find([&](const RenderedText& rendered) {
+            return rendered.text == text && rendered.style == style;
+        })) {
+        return known->image;
+    }
+    RenderedText& rendered = texts.slot();
+    rendered.style = style;
+    rendered.text = text;
+    renderImage(fontFor(style), text, rendered.image);
+    return rendered.image;
+}
+
+FontFile resolveFace(std::u16string_view face) {
+    return fontFileFor(face);
+}
+
+bool hasGlyphs(const picture::TextStyle& style, std::u16string_view text) {
+    TTF_Font* font = fontFor(style).font.get();
+    return font != nullptr && fontHasGlyphs(font, codePoints(text));
+}
+
 }  // namespace fonts

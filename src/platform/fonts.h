@@ -3,6 +3,7 @@
 // with SDL_ttf at the style's height and average character width.
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,24 @@ struct TextImage {
     std::vector<std::uint8_t> coverage;
 };
 
-TextImage renderText(const picture::TextStyle& style, std::u16string_view text);
+// The text's box is exactly the style's height (clamped to 1..maxTextHeight) and as wide
+// as the text. The image stays valid until the next call.
+const TextImage& renderText(const picture::TextStyle& style, std::u16string_view text);
+
+constexpr int maxTextHeight = 2048;
+
+// The installed font a face name stands for: the best fontconfig match for the name that
+// has the glyphs of the game's Chinese labels and digits. path is empty when no font is
+// installed at all.
+struct FontFile {
+    std::string path;
+    int index = 0;  // the face within a font collection
+    std::string family;
+};
+
+FontFile resolveFace(std::u16string_view face);
+
+// Whether the font that renders this style has a glyph for every character of the text.
+bool hasGlyphs(const picture::TextStyle& style, std::u16string_view text);
 
 }  // namespace fonts

@@ -14,6 +14,8 @@ struct TextStyle {
     int height = 16;
     int width = 0;
     std::u16string face = u"System";
+
+    bool operator==(const TextStyle&) const = default;
 };
 
 struct DrawingState {
