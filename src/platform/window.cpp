@@ -11,19 +11,24 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/console.h"
 #include "platform/keys.h"
 #include "platform/picture.h"
 #include "platform/terminal.h"
+#include "platform/x11_keys.h"
 
 namespace window {
 namespace {
 
 constexpr Uint64 presentIntervalMilliseconds = 17;
+// However fast events come, the window thread gets back to presenting after this many.
+constexpr int eventsPerRound = 256;
 
 enum class Phase { Starting, Ready, Open, Failed, Finished };
 
@@ -67,6 +72,10 @@ struct Viewer {
     Picture shown;
     Uint64 lastPresent = 0;
     bool exposed = false;
+    // On X11 the window hears no key releases (see x11_keys.h), and the Ctrl of a key
+    // comes from its raw X press: held here until the key-down event that follows it.
+    bool ctrlFromX = false;
+    bool pressCtrl = false;
 };
 
 // The program file's name without its directory and extension.
@@ -156,6 +165,14 @@ void pushKey(const keys::KeyCodes& codes) {
     }
 }
 
+// SDL's own modifier state, except on X11 where SDL never sees Ctrl let go.
+Uint16 modifiersOfKeyDown(Viewer& viewer, const SDL_KeyboardEvent& key) {
+    if (!viewer.ctrlFromX) {
+        return key.keysym.mod;
+    }
+    return std::exchange(viewer.pressCtrl, false) ? KMOD_CTRL : KMOD_NONE;
+}
+
 void handleEvent(Shared& state, Viewer& viewer, const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
@@ -166,8 +183,14 @@ void handleEvent(Shared& state, Viewer& viewer, const SDL_Event& event) {
             }
             viewer.exposed = viewer.exposed || event.window.event == SDL_WINDOWEVENT_EXPOSED;
             break;
+        case SDL_SYSWMEVENT:
+            if (std::optional<bool> ctrl = x11_keys::ctrlOfKeyPress(*event.syswm.msg)) {
+                viewer.pressCtrl = *ctrl;
+            }
+            break;
         case SDL_KEYDOWN:
-            pushKey(keys::codesForKeyDown(event.key.keysym.sym, event.key.keysym.mod));
+            pushKey(
+                keys::codesForKeyDown(event.key.keysym.sym, modifiersOfKeyDown(viewer, event.key)));
             break;
         case SDL_TEXTINPUT:
             for (const keys::KeyCodes& key : keys::codesForText(event.text.text)) {
@@ -192,7 +215,7 @@ void handleEvents(Shared& state, Viewer& viewer) {
             handleEvent(state, viewer, event);
         }
     }
-    while (SDL_PollEvent(&event)) {
+    for (int handled = 0; handled < eventsPerRound && SDL_PollEvent(&event); ++handled) {
         handleEvent(state, viewer, event);
     }
 }
@@ -205,14 +228,12 @@ bool stopRequested(Shared& state) {
     return state.stopping;
 }
 
-void runEventLoop(Shared& state, SDL_Window* window) {
-    Viewer viewer;
-    viewer.window = window;
+void runEventLoop(Shared& state, Viewer& viewer) {
     while (!stopRequested(state)) {
         handleEvents(state, viewer);
         presentWhenDue(state, viewer);
     }
-    SDL_DestroyWindow(window);
+    SDL_DestroyWindow(viewer.window);
 }
 
 void setPhase(Shared& state, Phase phase, std::string error = {}) {
@@ -243,20 +264,23 @@ bool waitForOpenRequest(Shared& state) {
     return !state.stopping;
 }
 
-SDL_Window* createWindow(Shared& state) {
-    SDL_Window* window =
+bool createWindow(Shared& state, Viewer& viewer) {
+    viewer.window =
         SDL_CreateWindow(programName().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                          state.requestedWidth, state.requestedHeight, SDL_WINDOW_SHOWN);
-    if (window == nullptr) {
+    if (viewer.window == nullptr) {
         setPhase(state, Phase::Failed, SDL_GetError());
-        return nullptr;
+        return false;
     }
+    // While the window is not yet Open, so that no other thread pushes SDL events
+    // while SDL's event settings change.
+    viewer.ctrlFromX = x11_keys::hearKeyPressesOnly(viewer.window);
     SDL_StartTextInput();
     std::lock_guard lock(state.mutex);
     state.wakeEvent = SDL_RegisterEvents(1);
     state.phase = Phase::Open;
     state.changed.notify_all();
-    return window;
+    return true;
 }
 
 void runWindowThread(Shared& state) {
@@ -272,9 +296,9 @@ void runWindowThread(Shared& state) {
         return;
     }
     if (waitForOpenRequest(state)) {
-        SDL_Window* window = createWindow(state);
-        if (window != nullptr) {
-            runEventLoop(state, window);
+        Viewer viewer;
+        if (createWindow(state, viewer)) {
+            runEventLoop(state, viewer);
         }
     }
     SDL_Quit();

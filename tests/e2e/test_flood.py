@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""A flood of keys on the real binary: 100,000 a second for five seconds into the
+window (XTEST), and into the terminal (bytes written to its pseudo-terminal as fast as
+it takes them).
+
+While it lasts the resident memory stays bounded (the console key queue keeps at most
+1024 codes and drops the rest), and the game keeps ticking and drawing: every waiting
+key ends a wait at once, so every iteration ticks straight away and the pieces race
+down. Afterwards the close box still ends the program with status 0 and the terminal
+as it was. The key is the letter x, which the game reads and ignores.
+
+Prints the rate reached and the memory seen.
+
+Usage: test_flood.py PATH_TO_BLOCKFALL
+"""
+
+import hashlib
+import subprocess
+import sys
+import time
+import unittest
+
+import harness
+from game_screen import Game, letter_of_colour
+from ways_out_support import TerminalFlood, WindowFlood, memory_kib
+
+BLOCKFALL = ""
+# At 300 rows a piece falling tick by tick needs 90 s to reach the bottom row, and a
+# game with every iteration ticking still lasts far longer than the flood.
+ROWS, COLS = 300, 300
+FLOOD_SECONDS = 5.0
+WINDOW_KEYS_PER_SECOND = 100_000
+SAMPLE_SECONDS = 0.25
+# Room for SDL's own event queue (up to 65,535 events, a few MiB) and allocator slack;
+# a flood kept anywhere in the process grows it by tens of MiB a second.
+MEMORY_ALLOWANCE_KIB = 32 * 1024
+
+
+class FloodTest(unittest.TestCase):
+    def setUp(self):
+        self.server = harness.XServer(1280, 1024)
+        self.addCleanup(self.server.stop)
+        self.game = Game(BLOCKFALL, self.server, ROWS, COLS)
+        self.addCleanup(self.game.close)
+        harness.wait_for("the terminal in raw mode", self.game.program.in_raw_mode)
+
+    def bottom_row_holds_a_piece(self, image):
+        layout = self.game.layout
+        return any(letter_of_colour(image.rgb(*layout.centre(ROWS - 1, col))) != "."
+                   for col in range(COLS))
+
+    def flood(self, name, flood):
+        """Runs the flood, watching memory and the screen, then checks the outcome."""
+        pid = self.game.program.pid
+        rss_before, _ = memory_kib(pid)
+        screens = []
+        peak = rss_before
+        flood.start()
+        while flood.running():
+            screens.append(hashlib.sha1(self.game.image().pixels).digest())
+            peak = max(peak, memory_kib(pid)[1])
+            time.sleep(SAMPLE_SECONDS)
+        keys, seconds = flood.finish()
+        peak = max(peak, memory_kib(pid)[1])
+        print(f"\n{name} flood: {keys:,} keys in {seconds:.2f} s, {keys / seconds:,.0f} a second; "
+              f"resident memory {rss_before:,} KiB before, at most {peak:,} KiB",
+              file=sys.stderr)
+
+        with self.subTest("memory stays bounded"):
+            self.assertLessEqual(peak - rss_before, MEMORY_ALLOWANCE_KIB)
+        with self.subTest("the screen changes all through the flood"):
+            unchanged = sum(1 for before, after in zip(screens, screens[1:]) if before == after)
+            self.assertEqual(unchanged, 0, f"{unchanged} of {len(screens) - 1} samples "
+                             f"{SAMPLE_SECONDS} s apart showed the screen unchanged")
+        with self.subTest("the flood's keys hurry the fall"):
+            self.game.wait_for_screen("a piece on the bottom row", self.bottom_row_holds_a_piece)
+        with self.subTest("the close box still ends it"):
+            harness.send_close_request(self.game.connection, self.game.window)
+            try:
+                self.assertEqual(self.game.program.end_status(timeout=10), 0)
+            except subprocess.TimeoutExpired:
+                self.fail("the close box did not end the program within 10 s of the flood")
+            self.assertEqual(self.game.program.settings_now(),
+                             self.game.program.settings_before)
+
+    def test_window_flood(self):
+        self.flood("window", WindowFlood(self.server.name, "x", WINDOW_KEYS_PER_SECOND,
+                                         FLOOD_SECONDS))
+
+    def test_terminal_flood(self):
+        self.flood("terminal", TerminalFlood(self.game.program.master, b"x", FLOOD_SECONDS))
+
+
+if __name__ == "__main__":
+    BLOCKFALL = sys.argv.pop(1)
+    unittest.main()
