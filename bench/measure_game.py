@@ -409,7 +409,7 @@ def measure_startup(binary, runs=5):
 
 def main():
     build = sys.argv[1]
-    binary = os.path.join(build, "src", "blockfall")
+    binary = os.path.join(build, "blockfall")
     measurements = {
         "waiting": lambda: measure_waiting(binary),
         "key_to_screen": lambda: measure_key_to_screen(binary),
