@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fresh_process.h"
 #include "game/game.h"
 #include "game_watch.h"
 #include "playfield/board.h"
@@ -106,7 +107,7 @@ struct Player {
 
 // Plays one game, ending it with drops once iterationsLeft have run.
 void playGame(int rows, int cols, std::int64_t iterationsLeft, Player& player, Totals& totals) {
-    gameWatch::freshProcess();
+    startFreshProcess();
     player.start();
     testPlatform::setCalendarSeconds(player.random());
     testPlatform::setConsoleInput(std::to_string(rows) + "\n" + std::to_string(cols) + "\n");

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "fresh_process.h"
 #include "game/game.h"
 #include "game_watch.h"
 #include "test_platform.h"
@@ -82,7 +83,7 @@ std::int64_t scriptEvents(Bytes& bytes, gameWatch::KeyPlan& plan) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Bytes bytes{data, size};
-    gameWatch::freshProcess();
+    startFreshProcess();
     const int rows = smallestSide + bytes.take() % sideChoices;
     const int cols = smallestSide + bytes.take() % sideChoices;
     testPlatform::setCalendarSeconds(bytes.take());

@@ -218,17 +218,6 @@ bool KeyPlan::playerKeyPending() const {
                        [](const Code& code) { return !code.backstop; });
 }
 
-void freshProcess() {
-    testPlatform::reset();
-    board.clear();
-    boardRows = 0;
-    boardCols = 0;
-    cellSize = 0;
-    currentShape = 0;
-    nextShape = 0;
-    turnBias = false;
-}
-
 void KeyPlan::forgetRead() {
     while (pending.size() > testPlatform::keysLeft()) {
         pending.pop_front();

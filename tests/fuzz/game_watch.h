@@ -56,10 +56,6 @@ struct KeyPlan {
     bool playerKeyPending() const;
 };
 
-// Back to the state of a fresh process, test platform and playfield globals alike, so
-// that every game starts like the first.
-void freshProcess();
-
 constexpr int escKey = 27;
 constexpr int dropKey = 115;
 

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "fresh_process.h"
 #include "game/game.h"
 #include "playfield/board.h"
 #include "test_platform.h"
@@ -37,17 +38,6 @@ constexpr char helpText[] =
     "s：方块直接下落\t(英文输入法！！！)\n";
 constexpr char heightPrompt[] = "\n请输入游戏高度（大于9）：";
 constexpr char widthPrompt[] = "\n请输入游戏宽度（大于9）：";
-
-inline void startFreshProcess() {
-    testPlatform::reset();
-    board.clear();
-    boardRows = 0;
-    boardCols = 0;
-    cellSize = 0;
-    currentShape = 0;
-    nextShape = 0;
-    turnBias = false;
-}
 
 class GameTest : public ::testing::Test {
   protected:

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "test_platform.h"
+#include "fresh_process.h"
 
 namespace {
 
@@ -76,12 +76,5 @@ void PrintTo(GameState state, std::ostream* out) {
 }
 
 void PlayfieldTest::SetUp() {
-    board.clear();
-    boardRows = 0;
-    boardCols = 0;
-    cellSize = 0;
-    currentShape = 0;
-    nextShape = 0;
-    turnBias = false;
-    testPlatform::reset();
+    startFreshProcess();
 }
