@@ -65,21 +65,20 @@ void drawGrid() {
     }
 }
 
-// One board row's cells with its neighbour rows (null beyond the board's edge). The
-// sizes and rows come in as locals: any drawing call might, for all the compiler knows,
-// change a global, and reloading them for every cell would cost more than the cell.
+// One board row's cells with its neighbour rows (null beyond the board's edge), and
+// where its cells lie on the picture. Passed by value, so that the compiler keeps it in
+// locals: any drawing call might, for all it knows, change what a reference points to.
 struct RowOfCells {
     const std::int32_t* above;
     const std::int32_t* cells;
     const std::int32_t* below;
-    int top;
     int columns;
+    int top;
     int size;
 };
 
 // A side is white wherever the neighbour belongs to another piece or lies off the board.
-void drawOutline(const RowOfCells& row, int j, std::int32_t value) {
-    int left = j * row.size;
+void drawOutline(RowOfCells row, int j, std::int32_t value, int left) {
     int right = left + row.size;
     int top = row.top;
     int bottom = top + row.size;
@@ -93,23 +92,44 @@ void drawOutline(const RowOfCells& row, int j, std::int32_t value) {
     if (j == 0 || row.cells[j - 1] != value) {
         drawLine(left, bottom, left, top);
     }
-    if (j == row.columns - 1 || row.cells[j + 1] != value) {
+    if (j + 1 == row.columns || row.cells[j + 1] != value) {
         drawLine(right, bottom, right, top);
     }
 }
 
 // The cell's ring covers the grid lines around it, so no grid shows inside a piece.
-void drawRowOfCells(const RowOfCells& row) {
+void drawCellsOf(RowOfCells row) {
+    // A piece's cells mostly sit side by side: the colour is worked out once for each run.
+    std::int32_t colored = 0;
+    Color color = 0;
     for (int j = 0; j < row.columns; ++j) {
         std::int32_t value = row.cells[j];
         if (value <= 0) {
             continue;
         }
-        Color color = colorOfSerial(value);
+        if (value != colored) {
+            colored = value;
+            color = colorOfSerial(value);
+        }
+        int left = j * row.size;
         setFillColor(color);
         setLineAndTextColor(color);
-        drawRectangle(j * row.size, row.top, (j + 1) * row.size, row.top + row.size);
-        drawOutline(row, j, value);
+        drawRectangle(left, row.top, left + row.size, row.top + row.size);
+        drawOutline(row, j, value, left);
+    }
+}
+
+// Flattened: the drawing calls of a whole row are inlined here (across the link-time seam
+// in release builds), where the sizes and the colours stay in registers. The same loop
+// twice: for the rows inside the board with a positive size, as all but two are in the
+// game, the compiler knows that both neighbour rows are there and that each cell's
+// corners come in order and lie right of and below the picture's origin, and leaves the
+// tests for the other cases out of the loop and its drawing calls.
+[[gnu::flatten]] void drawRowOfCells(RowOfCells row) {
+    if (row.above != nullptr && row.below != nullptr && row.size > 0 && row.top >= 0) {
+        drawCellsOf(row);
+    } else {
+        drawCellsOf(row);
     }
 }
 
@@ -117,7 +137,7 @@ void drawCells() {
     int rows = boardRows;
     for (int i = 0; i < rows; ++i) {
         drawRowOfCells({i > 0 ? board[i - 1].data() : nullptr, board[i].data(),
-                        i < rows - 1 ? board[i + 1].data() : nullptr, i * cellSize, boardCols,
+                        i < rows - 1 ? board[i + 1].data() : nullptr, boardCols, i * cellSize,
                         cellSize});
     }
 }

@@ -13,25 +13,69 @@
 namespace picture {
 namespace {
 
+// Four and two pixels, stored by one move each. Their elements are 32-bit pixels, so the
+// compiler takes a store of them to touch 32-bit data only (memcpy would touch anything).
+typedef std::uint32_t Quad __attribute__((vector_size(16), aligned(4)));
+typedef std::uint32_t Pair __attribute__((vector_size(8), aligned(4)));
+
+// The pixels' owner and the drawing state as the game sees it.
 struct Picture {
-    int width = 0;
-    int height = 0;
     std::vector<std::uint32_t> pixels;
     DrawingState state;
-    // The line and fill colours as pixels, converted once when they are set.
-    std::uint32_t linePixel = 0;
-    std::uint32_t fillPixel = 0;
     std::uint64_t revision = 0;
 };
 
 Picture current;
 
+// What the drawing operations read, each in a variable of its own whose address is never
+// taken and of a type that a store of pixels cannot alias: the compiler can then keep
+// them in registers across the stores and the out-of-line calls of a frame's hundreds of
+// thousands of small shapes, where it would read members of a struct whose address is
+// taken again after each.
+std::ptrdiff_t pictureWidth = 0;
+std::ptrdiff_t pictureHeight = 0;
+std::uint32_t* pixelData = nullptr;
+// The line and fill colours as pixels, converted once when they are set.
+std::uint64_t linePixel = 0;
+std::uint64_t fillPixel = 0;
+// Set by every operation that may change the pixels, and folded into the revision when it
+// is asked for: a store with no load, where a count would chain one operation's increment
+// to the next.
+bool changed = false;
+// The rows the drawing calls' inline paths paint in: all of the picture's, or those above
+// the first row where long columns wait (see WaitingColumns). Calls that reach further
+// go out of line, where the columns are painted first down to the rows they need.
+std::ptrdiff_t directHeight = 0;
+
+// Long vertical lines in one colour over the same rows and evenly spaced, as the grid's
+// are, wait here to be painted together a row at a time: a column stores to a new cache
+// line at every row, and hundreds of columns painted one after another take about twice
+// as long as the same stores made row by row. They are painted in bands as the drawing
+// after them reaches down the picture, each band just before it is drawn over, while
+// its rows are still in the nearest caches.
+constexpr std::ptrdiff_t longColumn = 64;
+constexpr std::ptrdiff_t bandRows = 64;
+
+struct WaitingColumns {
+    std::ptrdiff_t count = 0;
+    std::ptrdiff_t firstX = 0;
+    std::ptrdiff_t step = 0;
+    std::ptrdiff_t firstRow = 0;
+    std::ptrdiff_t lastRow = 0;
+    // Rows above this one are painted already.
+    std::ptrdiff_t nextRow = 0;
+    std::uint32_t pixel = 0;
+};
+
+WaitingColumns waiting;
+
 // Products of two coordinate differences need 66 bits.
 __extension__ typedef __int128 Wide;
 
 // The picture stores what the screen wants (0x00RRGGBB); the game speaks 0x00BBGGRR.
+// Reversing the bytes gives 0xRRGGBBxx; the shift drops the byte the game leaves unused.
 std::uint32_t toPixel(Color color) {
-    return ((color & 0xFF) << 16) | (color & 0xFF00) | ((color >> 16) & 0xFF);
+    return __builtin_bswap32(color) >> 8;
 }
 
 Color toColor(std::uint32_t pixel) {
@@ -47,78 +91,227 @@ struct Range {
     bool empty() const { return first > last; }
 };
 
-Range clip(long long from, long long to, int size) {
-    return {std::max(from, 0LL), std::min(to, static_cast<long long>(size) - 1)};
+Range clip(long long from, long long to, long long size) {
+    return {std::max(from, 0LL), std::min(to, size - 1)};
 }
 
-// The hot paths below read the picture's fields into locals first: a store through a
-// pixel pointer may alias any int, and would make the compiler reload them every time.
+std::uint32_t* rowAt(std::ptrdiff_t y) {
+    return pixelData + y * pictureWidth;
+}
+
+// Their rows from the next one waiting through the given one, in one colour, so the order
+// within a row does not matter.
+[[gnu::noinline]] void paintWaitingColumns(std::ptrdiff_t throughRow) {
+    WaitingColumns& columns = waiting;
+    const std::ptrdiff_t last = std::min(throughRow, columns.lastRow);
+    const std::ptrdiff_t step = columns.step;
+    const std::ptrdiff_t span = columns.count * step;
+    const std::uint32_t pixel = columns.pixel;
+    for (std::ptrdiff_t y = columns.nextRow; y <= last; ++y) {
+        std::uint32_t* out = rowAt(y) + columns.firstX;
+        std::uint32_t* const end = out + span;
+        // Four columns a turn: the spans are multiples of the step.
+        for (; end - out > 3 * step; out += 4 * step) {
+            out[0] = pixel;
+            out[step] = pixel;
+            out[2 * step] = pixel;
+            out[3 * step] = pixel;
+        }
+        for (; out != end; out += step) {
+            *out = pixel;
+        }
+    }
+    columns.nextRow = last + 1;
+    if (columns.nextRow > columns.lastRow) {
+        columns.count = 0;
+        directHeight = pictureHeight;
+    } else {
+        directHeight = columns.nextRow;
+    }
+}
+
+// Before a drawing call that paints on rows down to the given one.
+void settleColumnsThrough(std::ptrdiff_t row) {
+    if (waiting.count != 0 && row >= waiting.nextRow) {
+        paintWaitingColumns(std::max(row, waiting.nextRow + bandRows - 1));
+    }
+}
+
+void settleColumns() {
+    if (waiting.count != 0) {
+        paintWaitingColumns(waiting.lastRow);
+    }
+}
+
+// The next column joins those waiting if it continues them and none of their rows is
+// painted yet; otherwise they are painted and it waits alone.
+void waitColumn(std::ptrdiff_t x, std::ptrdiff_t first, std::ptrdiff_t last, std::uint32_t pixel) {
+    WaitingColumns& columns = waiting;
+    if (columns.count != 0) {
+        const bool continues =
+            pixel == columns.pixel && first == columns.firstRow && last == columns.lastRow &&
+            columns.nextRow == columns.firstRow &&
+            (columns.count == 1 ? x > columns.firstX
+                                : x == columns.firstX + columns.count * columns.step);
+        if (continues) {
+            if (columns.count == 1) {
+                columns.step = x - columns.firstX;
+            }
+            ++columns.count;
+            return;
+        }
+        settleColumns();
+    }
+    columns = {1, x, 1, first, last, first, pixel};
+    directHeight = first;
+}
+
+// For a drawing that covers the whole picture.
+void forgetWaitingColumns() {
+    waiting.count = 0;
+    directHeight = pictureHeight;
+}
 
 // Most spans are a few pixels long (one side of a small cell), so they are painted as
-// memset paints short lengths: two stores from the two ends that overlap as needed, with
-// no loop and no vectorised set-up. Longer spans take four pixels to a store.
-void fillSpan(std::uint32_t* row, int first, int last, std::uint32_t pixel) {
-    const std::uint32_t quad[4] = {pixel, pixel, pixel, pixel};
-    std::uint32_t* out = row + first;
-    const long long count = static_cast<long long>(last) - first + 1;
-    if (count >= 4) {
-        std::uint32_t* const lastQuad = out + count - 4;
-        for (; out < lastQuad; out += 4) {
-            std::memcpy(out, quad, sizeof quad);
-        }
-        std::memcpy(lastQuad, quad, sizeof quad);
+// memset paints short lengths: without a loop, by stores from both ends that overlap as
+// needed, and four pixels, the side of a 3-pixel cell, by a single store.
+void fillShortSpan(std::uint32_t* out, std::ptrdiff_t count, std::uint32_t pixel) {
+    if (count == 4) {
+        *reinterpret_cast<Quad*>(out) = Quad{pixel, pixel, pixel, pixel};
     } else if (count >= 2) {
-        std::memcpy(out, quad, 2 * sizeof pixel);
-        std::memcpy(out + count - 2, quad, 2 * sizeof pixel);
+        const Pair pair = {pixel, pixel};
+        *reinterpret_cast<Pair*>(out) = pair;
+        *reinterpret_cast<Pair*>(out + count - 2) = pair;
     } else if (count == 1) {
         *out = pixel;
     }
 }
 
-void horizontalLine(int x1, int x2, int y) {
-    const int width = current.width;
-    const int left = std::min(x1, x2);
-    const int right = std::max(x1, x2);
-    if (y < 0 || y >= current.height || right < 0 || left >= width) {
+// Longer spans take four pixels to a store, the last store overlapping the one before.
+void fillSpan(std::uint32_t* out, std::ptrdiff_t count, std::uint32_t pixel) {
+    if (count <= 4) [[likely]] {
+        fillShortSpan(out, count, pixel);
         return;
     }
-    std::uint32_t* pixels = current.pixels.data() + static_cast<std::size_t>(y) * width;
-    fillSpan(pixels, std::max(left, 0), std::min(right, width - 1), current.linePixel);
+    const Quad quad = {pixel, pixel, pixel, pixel};
+    std::uint32_t* const lastQuad = out + count - 4;
+    for (; out < lastQuad; out += 4) {
+        *reinterpret_cast<Quad*>(out) = quad;
+    }
+    *reinterpret_cast<Quad*>(lastQuad) = quad;
+}
+
+// A column of four pixels, the side of a 3-pixel cell, takes four stores and no loop.
+void fillColumn(std::uint32_t* out, std::ptrdiff_t count, std::uint32_t pixel) {
+    const std::ptrdiff_t stride = pictureWidth;
+    if (count == 4) {
+        out[0] = pixel;
+        out[stride] = pixel;
+        out[2 * stride] = pixel;
+        out[3 * stride] = pixel;
+        return;
+    }
+    for (; count > 0; --count, out += stride) {
+        *out = pixel;
+    }
+}
+
+// A horizontal line that is not wholly inside the picture, or drawn while columns wait.
+[[gnu::noinline]] void horizontalLineOutOfLine(int left, int right, int y) {
+    const std::ptrdiff_t width = pictureWidth;
+    if (y < 0 || y >= pictureHeight || right < 0 || left >= width) {
+        return;
+    }
+    settleColumnsThrough(y);
+    const std::ptrdiff_t first = std::max(left, 0);
+    const std::ptrdiff_t last = std::min<std::ptrdiff_t>(right, width - 1);
+    fillSpan(rowAt(y) + first, last - first + 1, static_cast<std::uint32_t>(linePixel));
+}
+
+// A vertical line that is long, not wholly inside the picture, or drawn while columns
+// wait. A long one waits, after those over other rows are painted.
+[[gnu::noinline]] void verticalLineOutOfLine(int x, int top, int bottom) {
+    const std::ptrdiff_t height = pictureHeight;
+    if (x < 0 || x >= pictureWidth || bottom < 0 || top >= height) {
+        return;
+    }
+    const std::ptrdiff_t first = std::max(top, 0);
+    const std::ptrdiff_t last = std::min<std::ptrdiff_t>(bottom, height - 1);
+    const std::uint32_t pixel = static_cast<std::uint32_t>(linePixel);
+    if (last - first + 1 < longColumn) {
+        settleColumnsThrough(last);
+        fillColumn(rowAt(first) + x, last - first + 1, pixel);
+        return;
+    }
+    waitColumn(x, first, last, pixel);
+}
+
+// The game's short lines lie inside the picture, and it draws its horizontal ones from
+// left to right; those are painted here, inline in the caller, and tested in that order
+// first, which takes fewer instructions than putting the ends in order.
+void horizontalLine(int x1, int x2, int y) {
+    if (x1 >= 0 && x1 <= x2 && x2 < pictureWidth && y >= 0 && y < directHeight) [[likely]] {
+        fillSpan(rowAt(y) + x1, x2 - x1 + 1, static_cast<std::uint32_t>(linePixel));
+    } else {
+        horizontalLineOutOfLine(std::min(x1, x2), std::max(x1, x2), y);
+    }
 }
 
 void verticalLine(int x, int y1, int y2) {
-    const int width = current.width;
-    const int height = current.height;
     const int top = std::min(y1, y2);
     const int bottom = std::max(y1, y2);
-    if (x < 0 || x >= width || bottom < 0 || top >= height) {
-        return;
-    }
-    const std::uint32_t pixel = current.linePixel;
-    const std::size_t stride = width;
-    const int first = std::max(top, 0);
-    std::uint32_t* cell = current.pixels.data() + first * stride + x;
-    for (int y = first; y <= std::min(bottom, height - 1); ++y, cell += stride) {
-        *cell = pixel;
+    if (top >= 0 && bottom < directHeight && x >= 0 && x < pictureWidth &&
+        bottom - top < longColumn - 1) [[likely]] {
+        fillColumn(rowAt(top) + x, bottom - top + 1, static_cast<std::uint32_t>(linePixel));
+    } else {
+        verticalLineOutOfLine(x, top, bottom);
     }
 }
 
-// A rectangle wholly inside the picture, as the game draws them: kept straight, since a
-// frame draws one per occupied cell.
-void paintRectangle(int x0, int y0, int x1, int y1) {
-    const std::size_t stride = current.width;
-    const std::uint32_t ring = current.linePixel;
-    const std::uint32_t inside = current.fillPixel;
-    std::uint32_t* row = current.pixels.data() + y0 * stride;
-    fillSpan(row, x0, x1, ring);
+// A rectangle wholly inside the picture whose ring and inside differ, as the preview's
+// are. Out of line: a frame draws only a few.
+[[gnu::noinline]] void paintRectangle(int x0, int y0, int x1, int y1) {
+    const std::uint32_t ring = static_cast<std::uint32_t>(linePixel);
+    const std::uint32_t inside = static_cast<std::uint32_t>(fillPixel);
+    const std::ptrdiff_t count = x1 - x0 + 1;
+    const std::ptrdiff_t stride = pictureWidth;
+    std::uint32_t* row = rowAt(y0) + x0;
+    fillSpan(row, count, ring);
     for (int y = y0 + 1; y < y1; ++y) {
         row += stride;
-        fillSpan(row, x0, x1, inside);
-        row[x0] = ring;
-        row[x1] = ring;
+        fillSpan(row, count, inside);
+        row[0] = ring;
+        row[count - 1] = ring;
     }
     if (y1 != y0) {
-        fillSpan(row + stride, x0, x1, ring);
+        fillSpan(row + stride, count, ring);
+    }
+}
+
+// A rectangle wholly inside the picture in one colour, as every board cell is: painted
+// inline in the caller. The square of a 3-pixel cell, four by four, takes four stores;
+// other short rows get a loop of their own, with no inner loop, so that the compiler can
+// settle the row's length once for all rows.
+void paintSolidRectangle(int x0, int y0, int x1, int y1) {
+    const std::uint32_t pixel = static_cast<std::uint32_t>(fillPixel);
+    const std::ptrdiff_t count = x1 - x0 + 1;
+    const std::ptrdiff_t stride = pictureWidth;
+    std::uint32_t* row = rowAt(y0) + x0;
+    int rows = y1 - y0 + 1;
+    if (count == 4 && rows == 4) {
+        const Quad quad = {pixel, pixel, pixel, pixel};
+        *reinterpret_cast<Quad*>(row) = quad;
+        *reinterpret_cast<Quad*>(row + stride) = quad;
+        *reinterpret_cast<Quad*>(row + 2 * stride) = quad;
+        *reinterpret_cast<Quad*>(row + 3 * stride) = quad;
+    } else if (count <= 4) {
+        for (; rows > 0; --rows, row += stride) {
+            fillShortSpan(row, count, pixel);
+        }
+    } else {
+        for (; rows > 0; --rows, row += stride) {
+            fillSpan(row, count, pixel);
+        }
     }
 }
 
@@ -126,23 +319,21 @@ void paintRectangle(int x0, int y0, int x1, int y1) {
 // side of the ring is painted where it is inside. None of x0 + 1, x1 - 1, y0 + 1 and y1 - 1
 // can overflow under these bounds.
 void paintClippedRectangle(int x0, int y0, int x1, int y1) {
-    const int width = current.width;
-    const int height = current.height;
+    const int width = static_cast<int>(pictureWidth);
+    const int height = static_cast<int>(pictureHeight);
     const int first = std::max(x0, 0);
     const int last = std::min(x1, width - 1);
     const int insideFirst = std::max(x0 + 1, 0);
     const int insideLast = std::min(x1 - 1, width - 1);
-    const std::uint32_t ring = current.linePixel;
-    const std::uint32_t inside = current.fillPixel;
-    std::uint32_t* pixels = current.pixels.data();
-    const std::size_t stride = width;
+    const std::uint32_t ring = static_cast<std::uint32_t>(linePixel);
+    const std::uint32_t inside = static_cast<std::uint32_t>(fillPixel);
     if (y0 >= 0) {
-        fillSpan(pixels + y0 * stride, first, last, ring);
+        fillSpan(rowAt(y0) + first, last - first + 1, ring);
     }
     const int middleLast = std::min(y1 - 1, height - 1);
     for (int y = std::max(y0 + 1, 0); y <= middleLast; ++y) {
-        std::uint32_t* row = pixels + y * stride;
-        fillSpan(row, insideFirst, insideLast, inside);
+        std::uint32_t* row = rowAt(y);
+        fillSpan(row + insideFirst, insideLast - insideFirst + 1, inside);
         if (x0 >= 0) {
             row[x0] = ring;
         }
@@ -151,7 +342,26 @@ void paintClippedRectangle(int x0, int y0, int x1, int y1) {
         }
     }
     if (y1 < height && y1 != y0) {
-        fillSpan(pixels + y1 * stride, first, last, ring);
+        fillSpan(rowAt(y1) + first, last - first + 1, ring);
+    }
+}
+
+// A rectangle that is not wholly inside the picture, or drawn while columns wait.
+[[gnu::noinline]] void rectangleOutOfLine(int x0, int y0, int x1, int y1) {
+    const std::ptrdiff_t width = pictureWidth;
+    const std::ptrdiff_t height = pictureHeight;
+    if (x1 < 0 || x0 >= width || y1 < 0 || y0 >= height) {
+        return;
+    }
+    settleColumnsThrough(std::min<std::ptrdiff_t>(y1, height - 1));
+    if (x0 >= 0 && x1 < width && y0 >= 0 && y1 < height) {
+        if (linePixel == fillPixel) {
+            paintSolidRectangle(x0, y0, x1, y1);
+        } else {
+            paintRectangle(x0, y0, x1, y1);
+        }
+    } else {
+        paintClippedRectangle(x0, y0, x1, y1);
     }
 }
 
@@ -197,6 +407,7 @@ MinorCoordinate minorAt(long long major, long long major1, long long minor1, lon
 // draws no slanted lines, and its 128-bit set-up would burden every call of line().
 [[gnu::noinline]] void slantedLine(long long x1, long long y1, long long x2, long long y2,
                                    std::uint32_t pixel) {
+    settleColumns();
     bool alongX = std::llabs(x2 - x1) >= std::llabs(y2 - y1);
     long long major1 = alongX ? x1 : y1;
     long long minor1 = alongX ? y1 : x1;
@@ -206,20 +417,21 @@ MinorCoordinate minorAt(long long major, long long major1, long long minor1, lon
         std::swap(major1, major2);
         std::swap(minor1, minor2);
     }
-    Range steps = clip(major1, major2, alongX ? current.width : current.height);
+    const std::ptrdiff_t width = pictureWidth;
+    const std::ptrdiff_t height = pictureHeight;
+    Range steps = clip(major1, major2, alongX ? width : height);
     if (steps.empty()) {
         return;
     }
-    const int minorSize = alongX ? current.height : current.width;
-    const std::size_t stride = current.width;
-    std::uint32_t* pixels = current.pixels.data();
+    const std::ptrdiff_t minorSize = alongX ? height : width;
+    std::uint32_t* pixels = pixelData;
     MinorCoordinate minor = minorAt(steps.first, major1, minor1, major2 - major1, minor2 - minor1);
     for (long long major = steps.first; major <= steps.last; ++major, minor.step()) {
         long long at = minor.quotient;
         if (at >= 0 && at < minorSize) {
             long long x = alongX ? major : at;
             long long y = alongX ? at : major;
-            pixels[y * stride + x] = pixel;
+            pixels[y * width + x] = pixel;
         }
     }
 }
@@ -257,9 +469,10 @@ const std::array<std::uint32_t, 256>& textShades(Color background, Color foregro
 
 // Paints the text's opaque box with its glyphs; returns the box's width.
 int paintText(int x, int y, std::u16string_view text) {
+    settleColumns();
     const fonts::TextImage& image = fonts::renderText(current.state.textStyle, text);
-    Range columns = clip(x, static_cast<long long>(x) + image.width - 1, current.width);
-    Range rows = clip(y, static_cast<long long>(y) + image.height - 1, current.height);
+    Range columns = clip(x, static_cast<long long>(x) + image.width - 1, pictureWidth);
+    Range rows = clip(y, static_cast<long long>(y) + image.height - 1, pictureHeight);
     if (columns.empty() || rows.empty()) {
         return image.width;
     }
@@ -269,12 +482,12 @@ int paintText(int x, int y, std::u16string_view text) {
     for (long long py = rows.first; py <= rows.last; ++py) {
         const std::uint8_t* coverage =
             image.coverage.data() + (py - y) * image.width + (columns.first - x);
-        std::uint32_t* out = current.pixels.data() + py * current.width + columns.first;
+        std::uint32_t* out = rowAt(py) + columns.first;
         for (long long column = 0; column < count; ++column) {
             out[column] = shades[coverage[column]];
         }
     }
-    ++current.revision;
+    changed = true;
     return image.width;
 }
 
@@ -283,62 +496,69 @@ constexpr std::size_t maxFaceLength = 31;
 }  // namespace
 
 void open(int width, int height) {
-    current.width = std::max(width, 0);
-    current.height = std::max(height, 0);
-    current.pixels.assign(static_cast<std::size_t>(current.width) * current.height,
+    pictureWidth = std::max(width, 0);
+    pictureHeight = std::max(height, 0);
+    current.pixels.assign(static_cast<std::size_t>(pictureWidth * pictureHeight),
                           toPixel(0x000000));
+    pixelData = current.pixels.data();
+    forgetWaitingColumns();
     current.state = DrawingState{};
-    current.linePixel = toPixel(current.state.lineColor);
-    current.fillPixel = toPixel(current.state.fillColor);
-    ++current.revision;
+    linePixel = toPixel(current.state.lineColor);
+    fillPixel = toPixel(current.state.fillColor);
+    changed = true;
 }
 
 void clear() {
+    forgetWaitingColumns();
     const std::uint32_t background = toPixel(current.state.backgroundColor);
     // Black, the background every picture has, goes through memset: over a picture of a
     // megapixel it is several times faster than a fill loop. (An empty picture has no
     // buffer to hand to memset.)
     if (background == 0 && !current.pixels.empty()) {
-        std::memset(current.pixels.data(), 0, current.pixels.size() * sizeof background);
+        std::memset(pixelData, 0, current.pixels.size() * sizeof background);
     } else {
         std::fill(current.pixels.begin(), current.pixels.end(), background);
     }
-    ++current.revision;
+    changed = true;
 }
 
 void setFillColor(Color color) {
     current.state.fillColor = color;
-    current.fillPixel = toPixel(color);
+    fillPixel = toPixel(color);
 }
 
 void setLineAndTextColor(Color color) {
     current.state.lineColor = color;
     current.state.textColor = color;
-    current.linePixel = toPixel(color);
+    linePixel = toPixel(color);
 }
 
+// The game draws its rectangles inside the picture with their corners in order: those are
+// painted inline in the caller, and tested in that order first.
 void rectangle(int left, int top, int right, int bottom) {
-    const int x0 = std::min(left, right);
-    const int x1 = std::max(left, right);
-    const int y0 = std::min(top, bottom);
-    const int y1 = std::max(top, bottom);
-    if (x0 >= 0 && x1 < current.width && y0 >= 0 && y1 < current.height) [[likely]] {
-        paintRectangle(x0, y0, x1, y1);
-    } else if (x1 >= 0 && x0 < current.width && y1 >= 0 && y0 < current.height) {
-        paintClippedRectangle(x0, y0, x1, y1);
+    changed = true;
+    if (left >= 0 && top >= 0 && left <= right && top <= bottom && right < pictureWidth &&
+        bottom < directHeight) [[likely]] {
+        if (linePixel == fillPixel) [[likely]] {
+            paintSolidRectangle(left, top, right, bottom);
+        } else {
+            paintRectangle(left, top, right, bottom);
+        }
+    } else {
+        rectangleOutOfLine(std::min(left, right), std::min(top, bottom), std::max(left, right),
+                           std::max(top, bottom));
     }
-    ++current.revision;
 }
 
 void line(int x1, int y1, int x2, int y2) {
+    changed = true;
     if (y1 == y2) {
         horizontalLine(x1, x2, y1);
     } else if (x1 == x2) {
         verticalLine(x1, y1, y2);
     } else {
-        slantedLine(x1, y1, x2, y2, current.linePixel);
+        slantedLine(x1, y1, x2, y2, static_cast<std::uint32_t>(linePixel));
     }
-    ++current.revision;
 }
 
 void text(int x, int y, std::u16string_view text) {
@@ -358,23 +578,29 @@ void writeText(std::u16string_view text) {
 }
 
 int width() {
-    return current.width;
+    return static_cast<int>(pictureWidth);
 }
 int height() {
-    return current.height;
+    return static_cast<int>(pictureHeight);
 }
 const std::uint32_t* pixels() {
-    return current.pixels.data();
+    settleColumns();
+    return pixelData;
 }
 
 Color pixelAt(int x, int y) {
-    return toColor(current.pixels[static_cast<std::size_t>(y) * current.width + x]);
+    settleColumns();
+    return toColor(rowAt(y)[x]);
 }
 
 const DrawingState& drawingState() {
     return current.state;
 }
 std::uint64_t revision() {
+    if (changed) {
+        changed = false;
+        ++current.revision;
+    }
     return current.revision;
 }
 

@@ -1,6 +1,8 @@
 #include "test_platform.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <sstream>
 #include <utility>
@@ -34,17 +36,65 @@ struct Platform {
 
 Platform platform;
 
-[[gnu::noinline]] void appendCall(const char* operation, std::initializer_list<int> arguments,
-                                  std::u16string_view text) {
-    platform.log.push_back({operation, arguments, std::u16string(text), platform.clock});
+// The calls a frame makes by the hundred thousand (colours, rectangles and lines) are
+// noted here in place, with no allocation and no call on the way: a call there, even one
+// never made, would have the compiler assume that any memory or scratch register may
+// change at that point, and the drawing code around it would pay for that at every
+// drawing call. The notes join the log, in order, before any other call is logged and
+// whenever the log is read.
+struct NotedCall {
+    const char* operation;
+    std::int64_t at;
+    int argumentCount;
+    int arguments[4];
+};
+
+// More than the largest board's frame makes between its texts and the next frame's clear
+// (about 585,000). Untouched, the 40 MiB cost nothing.
+constexpr std::size_t notedCapacity = std::size_t{1} << 20;
+NotedCall notedCalls[notedCapacity];
+NotedCall* nextNoted = notedCalls;
+
+[[noreturn, gnu::cold]] void tooManyNotedCalls() {
+    std::fprintf(stderr,
+                 "test platform: more than %zu colour, rectangle and line calls with no clear "
+                 "or text between them\n",
+                 notedCapacity);
+    std::abort();
 }
 
-// Kept apart from the append, so that with the log off a drawing call costs one test
-// and not a call frame: benchmarks draw hundreds of thousands of them per frame.
-inline void logCall(const char* operation, std::initializer_list<int> arguments,
-                    std::u16string_view text = {}) {
+void collectNotedCalls() {
+    for (const NotedCall* call = notedCalls; call != nextNoted; ++call) {
+        platform.log.push_back(
+            {call->operation,
+             std::vector<int>(call->arguments, call->arguments + call->argumentCount), u"",
+             call->at});
+    }
+    nextNoted = notedCalls;
+}
+
+template <typename... Arguments>
+void noteCall(const char* operation, Arguments... arguments) {
+    if (platform.drawLogging) [[unlikely]] {
+        if (nextNoted == notedCalls + notedCapacity) [[unlikely]] {
+            tooManyNotedCalls();
+        }
+        *nextNoted++ = {
+            operation, platform.clock, static_cast<int>(sizeof...(Arguments)), {arguments...}};
+    }
+}
+
+template <typename... Arguments>
+[[gnu::noinline]] void appendCall(const char* operation, std::u16string_view text,
+                                  Arguments... arguments) {
+    collectNotedCalls();
+    platform.log.push_back({operation, {arguments...}, std::u16string(text), platform.clock});
+}
+
+template <typename... Arguments>
+void logCall(const char* operation, std::u16string_view text, Arguments... arguments) {
     if (platform.drawLogging) {
-        appendCall(operation, arguments, text);
+        appendCall(operation, text, arguments...);
     }
 }
 
@@ -67,6 +117,7 @@ void reset() {
     platform.errors.str("");
     platform.errors.clear();
     platform.log.clear();
+    nextNoted = notedCalls;
     platform.windowOpened = false;
     platform.drawLogging = true;
     platform.waitHook = nullptr;
@@ -121,10 +172,12 @@ std::string consoleErrorText() {
     return platform.errors.str();
 }
 const std::vector<DrawCall>& drawLog() {
+    collectNotedCalls();
     return platform.log;
 }
 void clearDrawLog() {
     platform.log.clear();
+    nextNoted = notedCalls;
 }
 void setDrawLogging(bool enabled) {
     platform.drawLogging = enabled;
@@ -143,43 +196,43 @@ void clearWindow() {
 }
 
 void setFillColor(Color color) {
-    testPlatform::logCall("setFillColor", {static_cast<int>(color)});
+    testPlatform::noteCall("setFillColor", static_cast<int>(color));
     picture::setFillColor(color);
 }
 
 void setLineAndTextColor(Color color) {
-    testPlatform::logCall("setLineAndTextColor", {static_cast<int>(color)});
+    testPlatform::noteCall("setLineAndTextColor", static_cast<int>(color));
     picture::setLineAndTextColor(color);
 }
 
 void drawRectangle(int left, int top, int right, int bottom) {
-    testPlatform::logCall("drawRectangle", {left, top, right, bottom});
+    testPlatform::noteCall("drawRectangle", left, top, right, bottom);
     picture::rectangle(left, top, right, bottom);
 }
 
 void drawLine(int x1, int y1, int x2, int y2) {
-    testPlatform::logCall("drawLine", {x1, y1, x2, y2});
+    testPlatform::noteCall("drawLine", x1, y1, x2, y2);
     picture::line(x1, y1, x2, y2);
 }
 
 void drawText(int x, int y, std::u16string_view text) {
-    testPlatform::logCall("drawText", {x, y}, text);
+    testPlatform::logCall("drawText", text, x, y);
     picture::text(x, y, text);
 }
 
 void openWindow(int width, int height, int flags) {
-    testPlatform::logCall("openWindow", {width, height, flags});
+    testPlatform::logCall("openWindow", {}, width, height, flags);
     picture::open(width, height);
     platform.windowOpened = true;
 }
 
 void setTextStyle(int height, int width, std::u16string_view face) {
-    testPlatform::logCall("setTextStyle", {height, width}, face);
+    testPlatform::logCall("setTextStyle", face, height, width);
     picture::setTextStyle(height, width, face);
 }
 
 void writeText(std::u16string_view text) {
-    testPlatform::logCall("writeText", {}, text);
+    testPlatform::logCall("writeText", text);
     picture::writeText(text);
 }
 
