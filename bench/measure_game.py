@@ -12,20 +12,20 @@ presentations counted with the X server's DAMAGE extension. Progress goes to sta
 error, the figures to standard output as one JSON object.
 """
 
-import fcntl
 import json
 import os
-import pty
 import random
 import select
 import statistics
 import subprocess
 import sys
-import termios
 import time
 
-from Xlib import X, XK, display
+from Xlib import X, XK
 from Xlib.ext import damage, xtest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
+import harness  # noqa: E402 - the end-to-end tests' helpers, found beside them
 
 GREY = (0x55, 0x55, 0x55)
 SMALL_SCREEN = (1280, 1024)
@@ -41,59 +41,31 @@ def note(text):
     print(f"measure_game: {text}", file=sys.stderr, flush=True)
 
 
-def wait_for(what, condition, timeout=10.0, interval=0.0):
-    end = time.monotonic() + timeout
-    while True:
-        value = condition()
-        if value:
-            return value
-        if time.monotonic() > end:
-            raise RuntimeError(f"timed out waiting for {what}")
-        time.sleep(interval)
+def wait_for(what, condition):
+    """Polls without a pause: what it waits for is often what is being timed."""
+    return harness.wait_for(what, condition, timeout=10.0, interval=0.0)
 
 
 def milliseconds(nanoseconds):
     return nanoseconds / 1e6
 
 
-class XServer:
-    """A private Xvfb; -displayfd lets it choose a free display number itself."""
+class XServer(harness.XServer):
+    """A private Xvfb with one connection of the measurer's own."""
 
     def __init__(self, screen):
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{screen[0]}x{screen[1]}x24",
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        while not number.endswith(b"\n"):
-            if not select.select([read_end], [], [], 10)[0]:
-                raise RuntimeError("Xvfb did not start")
-            number += os.read(read_end, 16)
-        os.close(read_end)
-        self.name = ":" + number.decode().strip()
-        self.connection = display.Display(self.name)
+        super().__init__(*screen)
+        self.connection = self.connect()
 
     def env(self):
-        env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
-        env["DISPLAY"] = self.name
-        return env
+        return super().env(harness.env_without_display())
 
     def window_of(self, pid):
-        """The process's mapped top-level window, or None."""
-        pid_atom = self.connection.intern_atom("_NET_WM_PID")
-        for window in self.connection.screen().root.query_tree().children:
-            owner = window.get_full_property(pid_atom, X.AnyPropertyType)
-            if owner is not None and owner.value[0] == pid and \
-                    window.get_attributes().map_state == X.IsViewable:
-                return window
-        return None
+        return harness.find_window(self.connection, pid)
 
     def stop(self):
         self.connection.close()
-        self.process.terminate()
-        self.process.wait()
+        super().stop()
 
 
 def pixels(window, x, y, width, height):
@@ -102,23 +74,12 @@ def pixels(window, x, y, width, height):
     return [(data[i + 2], data[i + 1], data[i]) for i in range(0, len(data), 4)]
 
 
-def as_controlling_terminal():
-    os.setsid()
-    fcntl.ioctl(0, termios.TIOCSCTTY, 0)
-
-
-class Game:
+class Game(harness.PtyProgram):
     """The real binary on a pseudo-terminal, started up to the moment its first
     picture is on screen."""
 
     def __init__(self, binary, server, rows, cols):
-        self.server = server
-        self.master, slave = pty.openpty()
-        self.process = subprocess.Popen([binary], stdin=slave, stdout=slave,
-                                        stderr=subprocess.DEVNULL, env=server.env(),
-                                        preexec_fn=as_controlling_terminal)
-        os.close(slave)
-        self.output = b""
+        super().__init__([binary], server.env())
         self.wait_for_output(HEIGHT_PROMPT)
         self.type(f"{rows}\n")
         self.wait_for_output(WIDTH_PROMPT)
@@ -129,20 +90,6 @@ class Game:
         self.startup_nanoseconds = time.monotonic_ns() - answered
         geometry = self.window.get_geometry()
         self.cell = (geometry.width - 200) // cols
-
-    @property
-    def pid(self):
-        return self.process.pid
-
-    def type(self, text):
-        os.write(self.master, text.encode() if isinstance(text, str) else text)
-
-    def wait_for_output(self, expected):
-        def arrived():
-            while select.select([self.master], [], [], 0)[0]:
-                self.output += os.read(self.master, 4096)
-            return expected.encode() in self.output
-        wait_for(repr(expected), arrived, interval=0.001)
 
     def shows_grid(self):
         # The top-left cell's grid lines; the window is black until the first picture.
@@ -165,12 +112,6 @@ class Game:
                 if line.startswith("VmHWM:"):
                     return int(line.split()[1])
         raise RuntimeError("no VmHWM")
-
-    def close(self):
-        if self.process.poll() is None:
-            self.process.kill()
-        self.process.wait()
-        os.close(self.master)
 
 
 class Presentations:
