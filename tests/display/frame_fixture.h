@@ -114,16 +114,6 @@ inline std::optional<Color> colorOfLine(const std::vector<int>& ends) {
     return found;
 }
 
-inline std::vector<testPlatform::DrawCall> callsNamed(const std::string& operation) {
-    std::vector<testPlatform::DrawCall> calls;
-    for (const auto& call : testPlatform::drawLog()) {
-        if (call.operation == operation) {
-            calls.push_back(call);
-        }
-    }
-    return calls;
-}
-
 class FrameTest : public ::testing::Test {
   protected:
     void SetUp() override {

@@ -55,7 +55,7 @@ TEST_F(FrameTest, FrameBeforeTheFirstSpawn) {
 
     EXPECT_EQ(currentShape, 0);
     EXPECT_EQ(nextShape, 4);
-    EXPECT_TRUE(callsNamed("drawRectangle").empty());
+    EXPECT_TRUE(testPlatform::callsNamed("drawRectangle").empty());
     int wrongPixels = 0;
     for (int y = 0; y < boardRows * cs; ++y) {
         for (int x = 0; x <= panelLeft(); ++x) {
@@ -70,7 +70,7 @@ TEST_F(FrameTest, FrameBeforeTheFirstSpawn) {
     std::vector<testPlatform::DrawCall> expectedTexts = {
         textCall(p + 25, 125, u"分数："), textCall(p + 85, 125, u"0"),
         textCall(p + 25, 150, u"等级："), textCall(p + 85, 150, u"0")};
-    auto texts = callsNamed("drawText");
+    auto texts = testPlatform::callsNamed("drawText");
     ASSERT_EQ(texts.size(), expectedTexts.size());
     EXPECT_TRUE(std::equal(texts.begin(), texts.end(), expectedTexts.begin(), sameCall));
     EXPECT_EQ(lineColorsAt("drawText"), std::vector<Color>(4, white));
@@ -88,7 +88,7 @@ TEST_F(FrameTest, NoPreviewAndNoAdvanceWithoutAPositiveSerial) {
             drawFrame(serial, 0, 0, spawnedNow);
             EXPECT_EQ(currentShape, 5);
             EXPECT_EQ(nextShape, 6);
-            EXPECT_TRUE(callsNamed("setFillColor").empty());
+            EXPECT_TRUE(testPlatform::callsNamed("setFillColor").empty());
             EXPECT_EQ(previewPicture(white), BoardText(4, "..."));
         }
     }
@@ -215,7 +215,7 @@ TEST_P(NumberTextTest, ScoreAndLevelAreWrittenInDecimal) {
     drawFrame(0, GetParam().value, 0, false);
     drawFrame(0, 0, GetParam().value, false);
 
-    auto texts = callsNamed("drawText");
+    auto texts = testPlatform::callsNamed("drawText");
     ASSERT_EQ(texts.size(), 8u);
     EXPECT_TRUE(sameCall(texts[1], textCall(panelLeft() + 85, 125, GetParam().text)));
     EXPECT_TRUE(sameCall(texts[7], textCall(panelLeft() + 85, 150, GetParam().text)));

@@ -53,7 +53,7 @@ TEST_F(End, KeyTypedInTheLastWaitIsHandledWithoutFault) {
         testPlatform::scriptKeys(lastFrame + 100 * ms, codes);
         testPlatform::scriptKeys(longAfterTheGame, {esc});
         EXPECT_EQ(runGame(), 0);
-        const auto summaries = callsNamed("writeText");
+        const auto summaries = testPlatform::callsNamed("writeText");
         ASSERT_EQ(summaries.size(), 1u);
         EXPECT_GE(summaries[0].atNanoseconds, lastFrame + 100 * ms);
         EXPECT_EQ(summaries[0].text.substr(0, 6), u"你最终放置了");
@@ -94,12 +94,12 @@ TEST_F(End, WholeGameFromThePromptToEsc) {
                                "....11....",
                                ".....11...",
                            }));
-    const auto summaries = callsNamed("writeText");
+    const auto summaries = testPlatform::callsNamed("writeText");
     ASSERT_EQ(summaries.size(), 1u);
     EXPECT_EQ(summaries[0].text, u"你最终放置了4个方块,清除了0行,已暂停游戏（esc退出）");
     // Drops of 8, 5 and 3 rows; the score stands right of its label in the panel.
     std::u16string lastScore;
-    for (const auto& text : callsNamed("drawText")) {
+    for (const auto& text : testPlatform::callsNamed("drawText")) {
         if (text.arguments == std::vector<int>{10 * 30 + 85, 125}) {
             lastScore = text.text;
         }

@@ -84,21 +84,11 @@ inline int cellsOf(std::int32_t serial) {
     return count;
 }
 
-inline std::vector<testPlatform::DrawCall> callsNamed(const std::string& operation) {
-    std::vector<testPlatform::DrawCall> calls;
-    for (const auto& call : testPlatform::drawLog()) {
-        if (call.operation == operation) {
-            calls.push_back(call);
-        }
-    }
-    return calls;
-}
-
 // Every frame starts with a clear, so these are the times of the frames, the one
 // drawn before the loop first.
 inline std::vector<std::int64_t> frameTimes() {
     std::vector<std::int64_t> times;
-    for (const auto& call : callsNamed("clearWindow")) {
+    for (const auto& call : testPlatform::callsNamed("clearWindow")) {
         times.push_back(call.atNanoseconds);
     }
     return times;

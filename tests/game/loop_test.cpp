@@ -250,7 +250,7 @@ TEST_F(Loop, OtherKeysOnlyEndTheWait) {
         EXPECT_EQ(boardText(), firstPieceFallen(3));
         EXPECT_EQ(frameTimes(),
                   (std::vector<std::int64_t>{0, 0, 100 * ms, 400 * ms + 1, 700 * ms + 2}));
-        EXPECT_TRUE(callsNamed("writeText").empty()) << "the game is still on";
+        EXPECT_TRUE(testPlatform::callsNamed("writeText").empty()) << "the game is still on";
     }
 }
 

@@ -55,7 +55,7 @@ TEST_F(StartUp, CellSizeAndWindowFollowTheScreen) {
         stopAt(0);
         playUntilStopped();
         EXPECT_EQ(cellSize, c.cellSize);
-        const auto windows = callsNamed("openWindow");
+        const auto windows = testPlatform::callsNamed("openWindow");
         ASSERT_EQ(windows.size(), 1u);
         EXPECT_EQ(windows[0].arguments, (std::vector<int>{c.windowWidth, c.windowHeight, 0}));
         ASSERT_EQ(board.size(), static_cast<std::size_t>(c.rows));
@@ -73,7 +73,7 @@ TEST_F(StartUp, FirstFrameIsDrawnBeforeTheTextStyleIsSet) {
     const auto& log = testPlatform::drawLog();
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.front().operation, "openWindow");
-    ASSERT_EQ(callsNamed("setTextStyle").size(), 1u);
+    ASSERT_EQ(testPlatform::callsNamed("setTextStyle").size(), 1u);
     std::size_t styleAt = 0;
     while (log[styleAt].operation != "setTextStyle") {
         ++styleAt;

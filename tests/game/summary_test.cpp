@@ -85,7 +85,7 @@ TEST_F(Summary, LineIsWrittenAtTheTopLeftInTheLastFramesTextColour) {
         EXPECT_EQ(runGame(), 0);
 
         const auto& log = testPlatform::drawLog();
-        ASSERT_EQ(callsNamed("writeText").size(), 1u);
+        ASSERT_EQ(testPlatform::callsNamed("writeText").size(), 1u);
         EXPECT_EQ(log.back().operation, "writeText") << "nothing is drawn after it";
         EXPECT_EQ(log.back().text, c.line);
 

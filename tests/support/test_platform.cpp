@@ -175,6 +175,15 @@ const std::vector<DrawCall>& drawLog() {
     collectNotedCalls();
     return platform.log;
 }
+std::vector<DrawCall> callsNamed(const std::string& operation) {
+    std::vector<DrawCall> calls;
+    for (const auto& call : drawLog()) {
+        if (call.operation == operation) {
+            calls.push_back(call);
+        }
+    }
+    return calls;
+}
 void clearDrawLog() {
     platform.log.clear();
     nextNoted = notedCalls;

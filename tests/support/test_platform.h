@@ -46,6 +46,8 @@ std::size_t keysLeft();
 std::string consoleOutputText();
 std::string consoleErrorText();
 const std::vector<DrawCall>& drawLog();
+// The logged calls of one operation, in order.
+std::vector<DrawCall> callsNamed(const std::string& operation);
 // On by default; benchmarks turn it off so they measure the drawing alone.
 void setDrawLogging(bool enabled);
 void clearDrawLog();
