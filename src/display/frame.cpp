@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "display/decimal.h"
 #include "display/graphics.h"
 #include "playfield/board.h"
 
@@ -11,12 +12,6 @@ namespace {
 constexpr Color gridColor = 0x555555;
 constexpr Color outlineColor = 0xFFFFFF;
 constexpr int previewCell = 25;
-
-// std::to_string yields only ASCII digits and '-', so widening byte by byte is exact.
-std::u16string decimal(std::int32_t value) {
-    std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-}
 
 Color colorOfSerial(std::int32_t serial) {
     return colorTable[static_cast<std::size_t>((serial - 1) % 6)];

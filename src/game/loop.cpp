@@ -4,6 +4,7 @@
 #include <ostream>
 #include <string>
 
+#include "display/decimal.h"
 #include "display/frame.h"
 #include "display/graphics.h"
 #include "display/system.h"
@@ -150,10 +151,7 @@ bool tick(Game& game, bool& spawnedNow) {
 // a key already waiting: under a stream of keys the window still follows the game.
 void waitForTick(bool fastFall) {
     const std::int64_t limit = fastFall ? fastTick : normalTick;
-    const std::int64_t start = monotonicNanoseconds();
-    do {
-        waitForKeyOrDeadline(start + limit);
-    } while (!keyWaiting() && monotonicNanoseconds() - start <= limit);
+    waitForKeyOrDeadline(monotonicNanoseconds() + limit);
 }
 
 void play(Game& game) {
@@ -168,11 +166,6 @@ void play(Game& game) {
         game.keyReadBefore = press.read;
         waitForTick(game.fastFall);
     }
-}
-
-std::u16string decimal(std::int32_t value) {
-    const std::string digits = std::to_string(value);
-    return {digits.begin(), digits.end()};
 }
 
 void waitForEsc() {
