@@ -12,8 +12,8 @@
 #include <iostream>
 #include <string>
 
-#include "display/graphics.h"
-#include "display/system.h"
+#include "seam/graphics.h"
+#include "seam/system.h"
 
 namespace {
 
@@ -52,6 +52,7 @@ void waitWithoutChanges() {
 }  // namespace
 
 int main() {
+    startPlatform();
     openWindow(pictureWidth, pictureHeight, 0);
     waitForKeyOrDeadline(monotonicNanoseconds() - 1);
     std::cout << "open" << std::endl;

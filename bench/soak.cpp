@@ -17,6 +17,7 @@
 #include "game/game.h"
 #include "game_watch.h"
 #include "playfield/board.h"
+#include "seam/key_codes.h"
 #include "test_platform.h"
 
 namespace {
@@ -88,7 +89,7 @@ struct Player {
             --turnsLeft;
             return {224, 72};
         }
-        return {gameWatch::dropKey};
+        return {keyCode::drop};
     }
 
     // boardCols when the piece has no cell left.
@@ -133,7 +134,7 @@ void playGame(int rows, int cols, std::int64_t iterationsLeft, Player& player, T
         }
         if (watch.iterations >= iterationsLeft) {
             gameWatch::require(++drops <= dropLimit, "dropping pieces did not end the game");
-            plan.script(testPlatform::now(), {gameWatch::dropKey});
+            plan.script(testPlatform::now(), {keyCode::drop});
             return;
         }
         std::vector<int> codes = player.nextKey(watch.highestSerial);

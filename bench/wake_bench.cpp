@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/key_queue.h"
+#include "platform/shared/key_queue.h"
 
 namespace {
 

@@ -1,3 +1,7 @@
 #include "game/game.h"
+#include "seam/system.h"
 
-int main() { return runGame(); }
+int main() {
+    startPlatform();
+    return runGame();
+}

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "display/decimal.h"
-#include "display/graphics.h"
 #include "playfield/board.h"
+#include "seam/graphics.h"
 
 namespace {
 

@@ -6,11 +6,12 @@
 
 #include "display/decimal.h"
 #include "display/frame.h"
-#include "display/graphics.h"
-#include "display/system.h"
 #include "game/game.h"
 #include "playfield/board.h"
 #include "playfield/playfield.h"
+#include "seam/graphics.h"
+#include "seam/key_codes.h"
+#include "seam/system.h"
 
 namespace {
 
@@ -20,13 +21,6 @@ constexpr int sidePanelWidth = 200;
 constexpr std::int64_t normalTick = 300'000'000;
 constexpr std::int64_t fastTick = 100'000'000;
 constexpr int endPollMilliseconds = 50;
-
-constexpr int keyUp = 72;
-constexpr int keyLeft = 75;
-constexpr int keyRight = 77;
-constexpr int keyDown = 80;
-constexpr int keyDrop = 115;
-constexpr int keyEsc = 27;
 
 constexpr char helpText[] =
     "(游戏结束后按esc退出)\n"
@@ -81,23 +75,37 @@ void startGame() {
     setTextStyle(20, 10, u"黑体");
 }
 
+// Straight down to where the piece lands, 5 points a row.
+void drop(Game& game) {
+    movePiece(pieceMove::fall, &game.state, game.serial, &game.score, /*lockWhenBlocked=*/true,
+              /*dropStep=*/true, /*dropToBottom=*/true);
+}
+
+// One row down; a piece that cannot fall locks, and the next tick brings a new one.
+void fallOneRow(Game& game) {
+    movePiece(pieceMove::fall, &game.state, game.serial, &game.score, /*lockWhenBlocked=*/true,
+              /*dropStep=*/false, /*dropToBottom=*/false);
+}
+
+// A shift or a turn, all or nothing, then the fall that movePiece lets follow it.
+void shiftOrTurn(Game& game, std::int32_t move) {
+    movePiece(move, &game.state, game.serial, &game.score, /*lockWhenBlocked=*/false,
+              /*dropStep=*/false, /*dropToBottom=*/false);
+    game.fastFall = false;
+}
+
 // The s test looks at the first code only, so an extended key never drops.
 KeyPress readPlayerKey(Game& game) {
     if (!keyWaiting()) {
         return {};
     }
     int key = readKey();
-    if (key == keyDrop) {
-        movePiece(0, &game.state, game.serial, &game.score, true, true, true);
-    } else if (key == 0 || key == 224) {
+    if (key == keyCode::drop) {
+        drop(game);
+    } else if (keyCode::isPrefix(key)) {
         key = readKey();
     }
     return {true, key};
-}
-
-void shiftOrTurn(Game& game, std::int32_t move) {
-    movePiece(move, &game.state, game.serial, &game.score, false, false, false);
-    game.fastFall = false;
 }
 
 // Arrows act only after an iteration that read no key: a held arrow moves the piece
@@ -113,17 +121,17 @@ void actOnArrow(Game& game, KeyPress press) {
         return;
     }
     switch (press.key) {
-        case keyUp:
-            shiftOrTurn(game, 2);
+        case keyCode::up:
+            shiftOrTurn(game, pieceMove::turn);
             break;
-        case keyLeft:
-            shiftOrTurn(game, -1);
+        case keyCode::left:
+            shiftOrTurn(game, pieceMove::shiftLeft);
             break;
-        case keyRight:
-            shiftOrTurn(game, 1);
+        case keyCode::right:
+            shiftOrTurn(game, pieceMove::shiftRight);
             break;
         default:
-            game.fastFall = press.key == keyDown;
+            game.fastFall = press.key == keyCode::down;
     }
 }
 
@@ -137,7 +145,7 @@ bool tick(Game& game, bool& spawnedNow) {
             spawnedNow = true;
             return true;
         case GameState::Falling:
-            movePiece(0, &game.state, game.serial, &game.score, true, false, false);
+            fallOneRow(game);
             spawnedNow = false;
             return true;
         default:
@@ -170,7 +178,7 @@ void play(Game& game) {
 
 void waitForEsc() {
     for (;;) {
-        if (keyWaiting() && readKey() == keyEsc) {
+        if (keyWaiting() && readKey() == keyCode::esc) {
             return;
         }
         sleepMilliseconds(endPollMilliseconds);

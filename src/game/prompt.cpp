@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "display/system.h"
 #include "game/game.h"
+#include "seam/system.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/graphics.h"
+#include "seam/graphics.h"
 
 // Row 0 at the top, column 0 at the left; 0 is empty, any other value is the serial
 // of the piece that owns the cell. Rows are separate arrays so that whole rows can be

@@ -102,7 +102,8 @@ void fall(GameState* state, std::int32_t serial, std::int32_t* score, bool lockW
 }
 
 void fallAfterMove(GameState* state, std::int32_t serial, std::int32_t* score) {
-    fall(state, serial, score, true, false, false);
+    fall(state, serial, score, /*lockWhenBlocked=*/true, /*dropStep=*/false,
+         /*dropToBottom=*/false);
 }
 
 std::vector<std::int32_t> rowsHolding(std::int32_t serial) {
@@ -219,14 +220,14 @@ void rotate(GameState* state, std::int32_t serial, std::int32_t* score) {
 void movePiece(std::int32_t move, GameState* state, std::int32_t serial, std::int32_t* score,
                bool lockWhenBlocked, bool dropStep, bool dropToBottom) {
     switch (move) {
-        case 0:
+        case pieceMove::fall:
             fall(state, serial, score, lockWhenBlocked, dropStep, dropToBottom);
             break;
-        case -1:
-        case 1:
+        case pieceMove::shiftLeft:
+        case pieceMove::shiftRight:
             shift(move, state, serial, score);
             break;
-        case 2:
+        case pieceMove::turn:
             rotate(state, serial, score);
             break;
         default:

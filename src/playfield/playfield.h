@@ -9,7 +9,16 @@
 // or GameOver at the first taken cell (the cells written before it stay).
 void spawnPiece(GameState& state, std::int32_t serial);
 
-// move: 0 fall one row, -1 shift left, 1 shift right, 2 quarter turn clockwise.
+// The moves of movePiece. A shift is a signed column step, so the two shifts are -1 and 1.
+namespace pieceMove {
+inline constexpr std::int32_t fall = 0;
+inline constexpr std::int32_t shiftLeft = -1;
+inline constexpr std::int32_t shiftRight = 1;
+// A quarter turn, clockwise on the screen.
+inline constexpr std::int32_t turn = 2;
+}  // namespace pieceMove
+
+// move: one of pieceMove; any other value does nothing.
 // state and score may be null only for a fall without lockWhenBlocked; neither is then
 // touched.
 void movePiece(std::int32_t move, GameState* state, std::int32_t serial, std::int32_t* score,

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "display/frame.h"
-#include "display/system.h"
 #include "playfield/playfield.h"
+#include "seam/system.h"
 
 namespace {
 
@@ -78,7 +78,8 @@ void settleFragments(std::vector<std::int32_t> serials) {
     for (std::int32_t serial : serials) {
         // A serial with no cell left would not move: its scan of the board is spared.
         if (left[static_cast<std::size_t>(serial)]) {
-            movePiece(0, nullptr, serial, nullptr, false, true, false);
+            movePiece(pieceMove::fall, nullptr, serial, nullptr, /*lockWhenBlocked=*/false,
+                      /*dropStep=*/true, /*dropToBottom=*/false);
         }
     }
 }

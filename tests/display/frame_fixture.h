@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "display/frame.h"
-#include "display/graphics.h"
-#include "platform/picture.h"
+#include "picture/picture.h"
 #include "playfield/board.h"
+#include "seam/graphics.h"
 #include "test_platform.h"
 
 namespace frameTest {

@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "frame_fixture.h"
-#include "platform/fonts.h"
+#include "picture/glyphs.h"
 
 namespace frameTest {
 namespace {
@@ -173,7 +173,7 @@ TEST_P(LeftColorTest, PreviewBorderAndTextsTakeTheColourThePreviousFrameLeft) {
 // The label's glyphs are shades of the text colour over the black box: the brightest
 // pixel, where a stroke covers it fully, is the colour itself.
 TEST_P(LeftColorTest, LabelGlyphsAreDrawnInThatColour) {
-    if (!fonts::hasGlyphs(picture::TextStyle{}, u"分数：")) {
+    if (!glyphs::hasGlyphs(picture::TextStyle{}, u"分数：")) {
         GTEST_SKIP() << "no installed font has the label's glyphs";
     }
     openBoard(GetParam().rows);
@@ -251,7 +251,7 @@ TEST_F(FrameTest, TallShapeReachesTheScoreLineBeforeTheLabelIsDrawn) {
 // the bottom border of the preview's lowest cell.
 TEST_F(FrameTest, ScoreLabelsBoxCoversThePreviewsBottomBorder) {
     const std::u16string label = u"分数：";
-    if (!fonts::hasGlyphs(picture::TextStyle{}, label)) {
+    if (!glyphs::hasGlyphs(picture::TextStyle{}, label)) {
         GTEST_SKIP() << "no installed font has the label's glyphs";
     }
     openBoard(emptyBoard());
@@ -259,7 +259,7 @@ TEST_F(FrameTest, ScoreLabelsBoxCoversThePreviewsBottomBorder) {
     drawFrame(3, 0, 0, false);
 
     int left = panelLeft() + 25;
-    const fonts::TextImage& image = fonts::renderText(picture::drawingState().textStyle, label);
+    const glyphs::TextImage& image = glyphs::renderText(picture::drawingState().textStyle, label);
     ASSERT_GT(image.width, previewCell);
     int uncovered = 0;
     for (int x = left; x <= left + previewCell; ++x) {

@@ -9,9 +9,9 @@
 #include <iostream>
 #include <string>
 
-#include "display/graphics.h"
-#include "display/system.h"
-#include "platform/picture.h"
+#include "picture/picture.h"
+#include "seam/graphics.h"
+#include "seam/system.h"
 
 namespace {
 
@@ -62,6 +62,7 @@ int main(int argc, char** argv) {
         std::cerr << "usage: window_probe WIDTH HEIGHT PICTURE_FILE\n";
         return 2;
     }
+    startPlatform();
     std::cout << "screen " << screenWidth() << ' ' << screenHeight() << std::endl;
     int width = std::stoi(argv[1]);
     int height = std::stoi(argv[2]);

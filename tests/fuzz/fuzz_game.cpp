@@ -14,6 +14,7 @@
 #include "fresh_process.h"
 #include "game/game.h"
 #include "game_watch.h"
+#include "seam/key_codes.h"
 #include "test_platform.h"
 
 namespace {
@@ -42,22 +43,22 @@ struct Bytes {
 std::vector<int> keyOfEvent(int event, Bytes& bytes) {
     switch (event & 7) {
         case 0:
-            return {224, 72};
+            return {keyCode::extendedPrefix, keyCode::up};
         case 1:
-            return {224, 75};
+            return {keyCode::extendedPrefix, keyCode::left};
         case 2:
-            return {224, 77};
+            return {keyCode::extendedPrefix, keyCode::right};
         case 3:
-            return {224, 80};
+            return {keyCode::extendedPrefix, keyCode::down};
         case 4:
-            return {gameWatch::dropKey};
+            return {keyCode::drop};
         case 5:
-            return {gameWatch::escKey};
+            return {keyCode::esc};
         case 6:
             return {};
         default: {
             int code = bytes.take();
-            if (code == 0 || code == 224) {
+            if (keyCode::isPrefix(code)) {
                 return {code, bytes.take()};
             }
             return {code};
@@ -109,7 +110,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             return;
         }
         gameWatch::require(++drops <= dropLimit, "dropping pieces did not end the game");
-        plan.script(testPlatform::now(), {gameWatch::dropKey});
+        plan.script(testPlatform::now(), {keyCode::drop});
     });
     gameWatch::require(runGame() == 0, "runGame did not return 0 after Esc");
     watch.checkSummary();

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "playfield/board.h"
+#include "seam/key_codes.h"
 #include "test_platform.h"
 
 namespace gameWatch {
@@ -209,8 +210,8 @@ void KeyPlan::script(std::int64_t at, const std::vector<int>& codes) {
 }
 
 void KeyPlan::scriptBackstop(std::int64_t at) {
-    testPlatform::scriptKeys(at, {escKey});
-    insertInPlatformOrder(pending, at, {escKey}, true);
+    testPlatform::scriptKeys(at, {keyCode::esc});
+    insertInPlatformOrder(pending, at, {keyCode::esc}, true);
 }
 
 bool KeyPlan::playerKeyPending() const {

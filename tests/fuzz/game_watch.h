@@ -56,9 +56,6 @@ struct KeyPlan {
     bool playerKeyPending() const;
 };
 
-constexpr int escKey = 27;
-constexpr int dropKey = 115;
-
 // The drops after the player stops end a game of rows x cols cells within this many
 // iterations: each one locks a piece in the spawn columns, which fill up.
 std::int64_t dropIterationLimit(std::int32_t rows, std::int32_t cols);

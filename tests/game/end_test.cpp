@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "game_fixture.h"
-#include "platform/picture.h"
+#include "picture/picture.h"
 
 namespace gameTest {
 namespace {
@@ -32,7 +32,7 @@ TEST_F(End, EscAfterOtherKeysEndsTheProgramWithZero) {
     // The first x ends the last wait and is read by the iteration that finds the game
     // over; the rest wait for the poll, one code per pass, 50 ms apart.
     const std::int64_t typed = lastFrame + 100 * ms;
-    testPlatform::scriptKeys(typed, {letterX, letterX, prefix, up, esc, letterX});
+    testPlatform::scriptKeys(typed, {letterX, letterX, extendedPrefix, up, esc, letterX});
     EXPECT_EQ(runGame(), 0);
     EXPECT_EQ(testPlatform::now(), typed + 150 * ms);
     EXPECT_EQ(testPlatform::keysLeft(), 1u);
@@ -44,7 +44,11 @@ TEST_F(End, EscAfterOtherKeysEndsTheProgramWithZero) {
 TEST_F(End, KeyTypedInTheLastWaitIsHandledWithoutFault) {
     const std::int64_t lastFrame = lastFrameOfAGameLeftAlone();
     const std::vector<std::vector<int>> keys = {
-        {letterS}, {prefix, left}, {prefix, right}, {prefix, up}, {prefix, down},
+        {drop},
+        {extendedPrefix, left},
+        {extendedPrefix, right},
+        {extendedPrefix, up},
+        {extendedPrefix, down},
     };
     for (const auto& codes : keys) {
         SCOPED_TRACE(codes.back());
@@ -75,7 +79,7 @@ TEST_F(End, WholeGameFromThePromptToEsc) {
     startFreshProcess();
     typeBoardSize(10, 10);
     for (int key = 0; key < 20; ++key) {
-        testPlatform::scriptKeys(100 * ms + key * 400 * ms, {letterS});
+        testPlatform::scriptKeys(100 * ms + key * 400 * ms, {drop});
     }
     testPlatform::scriptKeys(longAfterTheGame, {esc});
 

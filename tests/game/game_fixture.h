@@ -12,6 +12,7 @@
 #include "fresh_process.h"
 #include "game/game.h"
 #include "playfield/board.h"
+#include "seam/key_codes.h"
 #include "test_platform.h"
 
 namespace gameTest {
@@ -19,14 +20,9 @@ namespace gameTest {
 using testPlatform::millisecond;
 using testPlatform::second;
 
-constexpr int prefix = 224;
-constexpr int esc = 27;
-constexpr int letterS = 115;
+using namespace keyCode;
+// A key the game does not act on.
 constexpr int letterX = 120;
-constexpr int up = 72;
-constexpr int left = 75;
-constexpr int right = 77;
-constexpr int down = 80;
 
 constexpr char helpText[] =
     "(游戏结束后按esc退出)\n"
@@ -52,7 +48,7 @@ inline void typeBoardSize(int rows, int cols) {
 // code of a key that never comes, and the test platform throws, so the run stops right
 // at the top of that iteration.
 inline void stopAt(std::int64_t atNanoseconds) {
-    testPlatform::scriptKeys(atNanoseconds, {prefix});
+    testPlatform::scriptKeys(atNanoseconds, {extendedPrefix});
 }
 
 inline void playUntilStopped() {

@@ -42,11 +42,11 @@ struct Iteration {
 // another time.
 const std::vector<Iteration> eightIterations = {
     {{}, 0, firstPieceFallen(0)},
-    {{prefix, left},
+    {{extendedPrefix, left},
      200 * ms,
      {"..........", "..........", "...11.....", "....11....", "..........", "..........",
       "..........", "..........", "..........", ".........."}},
-    {{prefix, left},
+    {{extendedPrefix, left},
      400 * ms,
      {"..........", "..........", "..........", "...11.....", "....11....", "..........",
       "..........", "..........", "..........", ".........."}},
@@ -54,11 +54,11 @@ const std::vector<Iteration> eightIterations = {
      700 * ms + 1,
      {"..........", "..........", "..........", "..........", "...11.....", "....11....",
       "..........", "..........", "..........", ".........."}},
-    {{prefix, down},
+    {{extendedPrefix, down},
      900 * ms,
      {"..........", "..........", "..........", "..........", "..........", "...11.....",
       "....11....", "..........", "..........", ".........."}},
-    {{letterS},
+    {{drop},
      950 * ms,
      {".....2....", "....222...", "..........", "..........", "..........", "..........",
       "..........", "..........", "...11.....", "....11...."}},
@@ -66,7 +66,7 @@ const std::vector<Iteration> eightIterations = {
      1050 * ms + 1,
      {"..........", ".....2....", "....222...", "..........", "..........", "..........",
       "..........", "..........", "...11.....", "....11...."}},
-    {{prefix, up},
+    {{extendedPrefix, up},
      1250 * ms,
      {"..........", "..........", ".....2....", ".....22...", ".....2....", "..........",
       "..........", "..........", "...11.....", "....11...."}},
@@ -116,11 +116,11 @@ TEST_F(Loop, WaitEndsAtAWaitingKeyOrJustAfterTheTick) {
          1 * second,
          {0, 0, 300 * ms, 600 * ms + 1, 900 * ms + 2}},
         {"after the down arrow 0.1 s, and one nanosecond more",
-         {{50 * ms, {prefix, down}}},
+         {{50 * ms, {extendedPrefix, down}}},
          500 * ms,
          {0, 0, 50 * ms, 150 * ms + 1, 450 * ms + 2}},
         {"a key at exactly 0.1 s keeps the short tick",
-         {{50 * ms, {prefix, down}}, {150 * ms, {letterX}}},
+         {{50 * ms, {extendedPrefix, down}}, {150 * ms, {letterX}}},
          600 * ms,
          {0, 0, 50 * ms, 150 * ms, 250 * ms + 1, 550 * ms + 2}},
         {"a key already waiting ends the wait at once",
@@ -151,7 +151,7 @@ struct NextPieceCase {
 TEST_F(Loop, NextPieceComesInTheTickThatFindsThePieceLocked) {
     const NextPieceCase cases[] = {
         {"a drop with s spawns in its own iteration",
-         {{100 * ms, {letterS}}},
+         {{100 * ms, {drop}}},
          200 * ms,
          {".....2....", "....222...", "..........", "..........", "..........", "..........",
           "..........", "..........", "....11....", ".....11..."}},
@@ -200,7 +200,7 @@ TEST_F(Loop, ArrowStillMovesAPieceTheTickHasLocked) {
         startFreshProcess();
         testPlatform::setCalendarSeconds(seed);
         typeBoardSize(10, 10);
-        testPlatform::scriptKeys(9 * tick + 100 * ms, {prefix, c.arrow});
+        testPlatform::scriptKeys(9 * tick + 100 * ms, {extendedPrefix, c.arrow});
         stopAt(9 * tick + 200 * ms);
         playUntilStopped();
         EXPECT_EQ(boardText(), c.board);
@@ -228,7 +228,7 @@ TEST_F(Loop, CapitalHKMPActLikeTheArrows) {
     for (int arrow : {up, left, right, down}) {
         SCOPED_TRACE(arrow);
         const Outcome letter = playWithKey({arrow});
-        EXPECT_EQ(letter, playWithKey({prefix, arrow}));
+        EXPECT_EQ(letter, playWithKey({extendedPrefix, arrow}));
         EXPECT_EQ(letter, playWithKey({0, arrow}));
         EXPECT_NE(letter, unlistedKey);
     }
@@ -238,7 +238,12 @@ TEST_F(Loop, CapitalHKMPActLikeTheArrows) {
 // moves the piece, each only cuts the wait short.
 TEST_F(Loop, OtherKeysOnlyEndTheWait) {
     const std::vector<std::vector<int>> keys = {
-        {esc}, {letterX}, {83}, {prefix, letterS}, {0, letterS}, {prefix, 71},
+        {esc},
+        {letterX},
+        {83},
+        {extendedPrefix, drop},
+        {functionPrefix, drop},
+        {extendedPrefix, 71},
     };
     for (const auto& codes : keys) {
         SCOPED_TRACE(codes.back());
@@ -264,8 +269,9 @@ struct EarlyKeyCase {
 // first wait.
 TEST_F(Loop, KeyWaitingBeforeTheFirstSpawnChangesNothingOnTheBoard) {
     const EarlyKeyCase cases[] = {
-        {{prefix, left}, tick}, {{prefix, right}, tick},        {{prefix, up}, tick},
-        {{letterS}, tick},      {{prefix, down}, 100 * ms + 1},
+        {{extendedPrefix, left}, tick},         {{extendedPrefix, right}, tick},
+        {{extendedPrefix, up}, tick},           {{drop}, tick},
+        {{extendedPrefix, down}, 100 * ms + 1},
     };
     for (const EarlyKeyCase& c : cases) {
         SCOPED_TRACE(c.codes.back());

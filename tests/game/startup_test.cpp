@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "game_fixture.h"
-#include "platform/picture.h"
+#include "picture/picture.h"
 
 namespace gameTest {
 namespace {

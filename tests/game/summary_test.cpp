@@ -8,7 +8,7 @@
 #include <string>
 
 #include "game_fixture.h"
-#include "platform/picture.h"
+#include "picture/picture.h"
 #include "playfield/playfield.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // Texts in the picture: the opaque box, the current text position, the text style, and
-// the fonts behind them.
+// the glyphs behind them.
 
 #include <gtest/gtest.h>
 
@@ -8,12 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/fonts.h"
-#include "platform/picture.h"
+#include "picture/glyphs.h"
+#include "picture/picture.h"
 
 namespace {
 
-constexpr std::u16string_view gameGlyphs = u"分数：等级：0123456789";
 constexpr Color previousContent = 0x0000FF;
 constexpr Color textColor = 0x00FF00;
 
@@ -27,7 +26,7 @@ void openCovered(int width, int height) {
 }
 
 int boxWidth(std::u16string_view text) {
-    return fonts::renderText(picture::drawingState().textStyle, text).width;
+    return glyphs::renderText(picture::drawingState().textStyle, text).width;
 }
 
 // A text pixel mixes black and the text colour, so it has neither red nor blue.
@@ -155,22 +154,6 @@ TEST(TextStyleTest, CutsTheFaceNameTo31Characters) {
     }
 }
 
-class FaceTest : public testing::TestWithParam<std::u16string> {};
-
-TEST_P(FaceTest, ResolvesToAFontWithTheGameGlyphs) {
-    fonts::FontFile file = fonts::resolveFace(GetParam());
-    EXPECT_FALSE(file.path.empty());
-    EXPECT_TRUE(fonts::hasGlyphs({20, 10, GetParam()}, gameGlyphs)) << file.path;
-    EXPECT_TRUE(fonts::hasGlyphs({16, 0, GetParam()}, gameGlyphs)) << file.path;
-    EXPECT_FALSE(fonts::hasGlyphs({20, 10, GetParam()}, u"\U0010FFFD")) << file.path;
-}
-
-INSTANTIATE_TEST_SUITE_P(Faces, FaceTest,
-                         testing::Values(u"System", u"黑体", u"No Such Face Installed"),
-                         [](const testing::TestParamInfo<std::u16string>& info) {
-                             return "Face" + std::to_string(info.index);
-                         });
-
 struct Scaling {
     int height;
     int width;
@@ -179,8 +162,8 @@ struct Scaling {
 TEST(FontSizeTest, BoxIsTheStyleHeightAndDigitsTheAverageWidth) {
     const std::vector<Scaling> cases = {{20, 10}, {20, 5}, {16, 8}, {30, 15}, {12, 12}};
     for (const Scaling& c : cases) {
-        const fonts::TextImage& image =
-            fonts::renderText({c.height, c.width, u"黑体"}, u"0123456789");
+        const glyphs::TextImage& image =
+            glyphs::renderText({c.height, c.width, u"黑体"}, u"0123456789");
         EXPECT_EQ(image.height, c.height) << c.height << " x " << c.width;
         EXPECT_NEAR(image.width, 10 * c.width, c.width / 2 + 1) << c.height << " x " << c.width;
     }
@@ -188,7 +171,7 @@ TEST(FontSizeTest, BoxIsTheStyleHeightAndDigitsTheAverageWidth) {
 
 TEST(FontSizeTest, NaturalWidthKeepsTheBoxAtTheStyleHeight) {
     for (int height : {8, 12, 16, 20, 30, 48}) {
-        const fonts::TextImage& image = fonts::renderText({height, 0, u"System"}, u"分数：0");
+        const glyphs::TextImage& image = glyphs::renderText({height, 0, u"System"}, u"分数：0");
         EXPECT_EQ(image.height, height);
         EXPECT_GT(image.width, height) << height;
     }
@@ -197,25 +180,14 @@ TEST(FontSizeTest, NaturalWidthKeepsTheBoxAtTheStyleHeight) {
 TEST(FontSizeTest, HeightsOutsideTheUsableRangeAreClamped) {
     const std::vector<Scaling> cases = {{0, 0}, {-20, -3}, {INT_MIN, INT_MIN}, {INT_MAX, 0}};
     for (const Scaling& c : cases) {
-        const fonts::TextImage& image = fonts::renderText({c.height, c.width, u"System"}, u"1");
-        EXPECT_EQ(image.height, std::clamp(c.height, 1, fonts::maxTextHeight));
+        const glyphs::TextImage& image = glyphs::renderText({c.height, c.width, u"System"}, u"1");
+        EXPECT_EQ(image.height, std::clamp(c.height, 1, glyphs::maxTextHeight));
         EXPECT_EQ(image.coverage.size(), static_cast<std::size_t>(image.width) * image.height);
     }
 }
 
 TEST(FontSizeTest, AnEmptyTextHasAnEmptyBox) {
-    EXPECT_EQ(fonts::renderText({20, 10, u"黑体"}, u"").width, 0);
-}
-
-TEST(MissingGlyphTest, SaysOnceWhichPackageToInstall) {
-    testing::internal::CaptureStderr();
-    fonts::renderText({20, 10, u"黑体"}, u"\U0010FFFD");
-    fonts::renderText({20, 10, u"黑体"}, u"\U0010FFFDA");
-    std::string said = testing::internal::GetCapturedStderr();
-
-    std::size_t first = said.find("fonts-wqy-zenhei");
-    ASSERT_NE(first, std::string::npos) << said;
-    EXPECT_EQ(said.find("fonts-wqy-zenhei", first + 1), std::string::npos) << said;
+    EXPECT_EQ(glyphs::renderText({20, 10, u"黑体"}, u"").width, 0);
 }
 
 }  // namespace

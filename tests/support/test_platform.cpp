@@ -7,9 +7,9 @@
 #include <sstream>
 #include <utility>
 
-#include "display/graphics.h"
-#include "display/system.h"
-#include "platform/picture.h"
+#include "picture/picture.h"
+#include "seam/graphics.h"
+#include "seam/system.h"
 
 namespace testPlatform {
 namespace {

@@ -1,4 +1,4 @@
-#include "platform/fonts.h"
+#include "platform/linux/fonts.h"
 
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
@@ -13,6 +13,9 @@
 
 namespace fonts {
 namespace {
+
+using glyphs::maxTextHeight;
+using glyphs::TextImage;
 
 // Every font chosen must show these: the window's labels and the numbers beside them.
 constexpr std::u16string_view gameGlyphs = u"分数：等级：0123456789";
@@ -359,9 +362,7 @@ struct RenderedText {
     std::uint64_t lastUse = 0;
 };
 
-}  // namespace
-
-const TextImage& renderText(const picture::TextStyle& style, std::u16string_view text) {
+const TextImage& renderCached(const picture::TextStyle& style, std::u16string_view text) {
     static Recent<RenderedText> texts(maxTexts);
     if (RenderedText* known = texts.find([&](const RenderedText& rendered) {
             return rendered.text == text && rendered.style == style;
@@ -375,13 +376,23 @@ const TextImage& renderText(const picture::TextStyle& style, std::u16string_view
     return rendered.image;
 }
 
+}  // namespace
+
 FontFile resolveFace(std::u16string_view face) {
     return fontFileFor(face);
 }
 
-bool hasGlyphs(const picture::TextStyle& style, std::u16string_view text) {
-    TTF_Font* font = fontFor(style).font.get();
-    return font != nullptr && fontHasGlyphs(font, codePoints(text));
+}  // namespace fonts
+
+namespace glyphs {
+
+const TextImage& renderText(const picture::TextStyle& style, std::u16string_view text) {
+    return fonts::renderCached(style, text);
 }
 
-}  // namespace fonts
+bool hasGlyphs(const picture::TextStyle& style, std::u16string_view text) {
+    TTF_Font* font = fonts::fontFor(style).font.get();
+    return font != nullptr && fonts::fontHasGlyphs(font, fonts::codePoints(text));
+}
+
+}  // namespace glyphs

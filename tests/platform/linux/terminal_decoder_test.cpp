@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keys.h"
+#include "platform/linux/keys.h"
+#include "seam/key_codes.h"
 
 namespace {
 
@@ -17,43 +18,46 @@ struct DecoderCase {
 };
 
 const DecoderCase decoderCases[] = {
-    {"Letters", "sS", false, {{115}, {83}}},
+    {"Letters", "sS", false, {{keyCode::drop}, {83}}},
     {"CtrlC", "\x03", false, {{3}}},
     {"CarriageReturn", "\r", false, {{13}}},
     {"Delete", "\x7f", false, {{8}}},
-    {"LoneEsc", "\x1b", true, {{27}}},
+    {"LoneEsc", "\x1b", true, {{keyCode::esc}}},
     {"EscWithoutPauseWaits", "\x1b", false, {}},
-    {"CsiUp", "\x1b[A", false, {{224, 72}}},
-    {"CsiDown", "\x1b[B", false, {{224, 80}}},
-    {"CsiRight", "\x1b[C", false, {{224, 77}}},
-    {"CsiLeft", "\x1b[D", false, {{224, 75}}},
-    {"Ss3Up", "\x1bOA", false, {{224, 72}}},
-    {"Ss3Left", "\x1bOD", false, {{224, 75}}},
-    {"CtrlUp", "\x1b[1;5A", false, {{224, 72}}},
-    {"CsiHome", "\x1b[H", false, {{224, 71}}},
-    {"CsiEnd", "\x1b[F", false, {{224, 79}}},
-    {"Ss3Home", "\x1bOH", false, {{224, 71}}},
-    {"Vt220Home", "\x1b[1~", false, {{224, 71}}},
-    {"Vt220End", "\x1b[4~", false, {{224, 79}}},
-    {"Insert", "\x1b[2~", false, {{224, 82}}},
-    {"DeleteKey", "\x1b[3~", false, {{224, 83}}},
-    {"PageUp", "\x1b[5~", false, {{224, 73}}},
-    {"PageDown", "\x1b[6~", false, {{224, 81}}},
+    {"CsiUp", "\x1b[A", false, {{keyCode::extendedPrefix, keyCode::up}}},
+    {"CsiDown", "\x1b[B", false, {{keyCode::extendedPrefix, keyCode::down}}},
+    {"CsiRight", "\x1b[C", false, {{keyCode::extendedPrefix, keyCode::right}}},
+    {"CsiLeft", "\x1b[D", false, {{keyCode::extendedPrefix, keyCode::left}}},
+    {"Ss3Up", "\x1bOA", false, {{keyCode::extendedPrefix, keyCode::up}}},
+    {"Ss3Left", "\x1bOD", false, {{keyCode::extendedPrefix, keyCode::left}}},
+    {"CtrlUp", "\x1b[1;5A", false, {{keyCode::extendedPrefix, keyCode::up}}},
+    {"CsiHome", "\x1b[H", false, {{keyCode::extendedPrefix, 71}}},
+    {"CsiEnd", "\x1b[F", false, {{keyCode::extendedPrefix, 79}}},
+    {"Ss3Home", "\x1bOH", false, {{keyCode::extendedPrefix, 71}}},
+    {"Vt220Home", "\x1b[1~", false, {{keyCode::extendedPrefix, 71}}},
+    {"Vt220End", "\x1b[4~", false, {{keyCode::extendedPrefix, 79}}},
+    {"Insert", "\x1b[2~", false, {{keyCode::extendedPrefix, 82}}},
+    {"DeleteKey", "\x1b[3~", false, {{keyCode::extendedPrefix, 83}}},
+    {"PageUp", "\x1b[5~", false, {{keyCode::extendedPrefix, 73}}},
+    {"PageDown", "\x1b[6~", false, {{keyCode::extendedPrefix, 81}}},
     {"F1", "\x1bOP", false, {{0, 59}}},
     {"F4", "\x1bOS", false, {{0, 62}}},
     {"F5", "\x1b[15~", false, {{0, 63}}},
     {"F6", "\x1b[17~", false, {{0, 64}}},
     {"F10", "\x1b[21~", false, {{0, 68}}},
-    {"F11", "\x1b[23~", false, {{224, 133}}},
-    {"F12", "\x1b[24~", false, {{224, 134}}},
+    {"F11", "\x1b[23~", false, {{keyCode::extendedPrefix, 133}}},
+    {"F12", "\x1b[24~", false, {{keyCode::extendedPrefix, 134}}},
     {"LinuxConsoleF1", "\x1b[[A", false, {{0, 59}}},
     {"UnknownSequenceDropped", "\x1b[99~x", false, {{120}}},
-    {"EscThenLetter", "\x1bx", false, {{27}, {120}}},
-    {"EscThenArrow", "\x1b\x1b[A", false, {{27}, {224, 72}}},
-    {"EscBracketThenPause", "\x1b[", true, {{27}, {91}}},
-    {"ArrowsBackToBack", "\x1b[A\x1b[B", false, {{224, 72}, {224, 80}}},
+    {"EscThenLetter", "\x1bx", false, {{keyCode::esc}, {120}}},
+    {"EscThenArrow", "\x1b\x1b[A", false, {{keyCode::esc}, {keyCode::extendedPrefix, keyCode::up}}},
+    {"EscBracketThenPause", "\x1b[", true, {{keyCode::esc}, {91}}},
+    {"ArrowsBackToBack",
+     "\x1b[A\x1b[B",
+     false,
+     {{keyCode::extendedPrefix, keyCode::up}, {keyCode::extendedPrefix, keyCode::down}}},
     {"Utf8TextIgnored", "a\xc3\xa9\xe9\xbb\x91z", false, {{97}, {122}}},
-    {"ControlByteBreaksSequence", "\x1b[\x03", false, {{27}, {91}, {3}}},
+    {"ControlByteBreaksSequence", "\x1b[\x03", false, {{keyCode::esc}, {91}, {3}}},
 };
 
 class TerminalBytes : public testing::TestWithParam<DecoderCase> {};
@@ -85,7 +89,7 @@ TEST(TerminalDecoder, HoldsBytesOnlyInsideASequence) {
         decoder.feed(step.byte, decoded);
         EXPECT_EQ(decoder.holdsBytes(), step.holds) << "after byte " << int(step.byte);
     }
-    EXPECT_EQ(decoded, (std::vector<keys::KeyCodes>{{97}, {224, 82}}));
+    EXPECT_EQ(decoded, (std::vector<keys::KeyCodes>{{97}, {keyCode::extendedPrefix, 82}}));
 }
 
 TEST(TerminalDecoder, EndlessSequenceIsNotHeldForEver) {
@@ -98,7 +102,7 @@ TEST(TerminalDecoder, EndlessSequenceIsNotHeldForEver) {
     for (unsigned char byte : std::string("\x1b[A")) {
         decoder.feed(byte, decoded);
     }
-    EXPECT_EQ(decoded.back(), (keys::KeyCodes{224, 72}));
+    EXPECT_EQ(decoded.back(), (keys::KeyCodes{keyCode::extendedPrefix, keyCode::up}));
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // The process's console key queue, fed by the window and terminal threads.
 
-#include "platform/key_queue.h"
+#include "platform/shared/key_queue.h"
 
 KeyQueue& consoleKeys();

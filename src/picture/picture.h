@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "display/graphics.h"
+#include "seam/graphics.h"
 
 namespace picture {
 

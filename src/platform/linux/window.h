@@ -4,6 +4,10 @@
 
 namespace window {
 
+// Starts the window thread and SDL's video; without a display, says so and ends the
+// program with status 1.
+void start();
+
 // Opens the window with a client area of width x height pixels; returns once it exists.
 void open(int width, int height);
 // Hands the game's picture to the window thread if it changed since the last time.

@@ -1,15 +1,15 @@
 #pragma once
-// Glyphs for the picture's texts: a face name resolved through fontconfig, rendered
-// with SDL_ttf at the style's height and average character width.
+// What the picture needs from a platform to paint a text: the glyphs of a text in a style,
+// as coverage. Each backend renders them with its own font machinery; the picture blends
+// them into its pixels itself, so every platform paints texts by the same rule.
 
 #include <cstdint>
-#include <string>
 #include <string_view>
 #include <vector>
 
-#include "platform/picture.h"
+#include "picture/picture.h"
 
-namespace fonts {
+namespace glyphs {
 
 // How much each pixel of the text's box is covered by glyphs, 0 to 255, row-major.
 struct TextImage {
@@ -24,18 +24,7 @@ const TextImage& renderText(const picture::TextStyle& style, std::u16string_view
 
 constexpr int maxTextHeight = 2048;
 
-// The installed font a face name stands for: the best fontconfig match for the name that
-// has the glyphs of the game's Chinese labels and digits. path is empty when no font is
-// installed at all.
-struct FontFile {
-    std::string path;
-    int index = 0;  // the face within a font collection
-    std::string family;
-};
-
-FontFile resolveFace(std::u16string_view face);
-
 // Whether the font that renders this style has a glyph for every character of the text.
 bool hasGlyphs(const picture::TextStyle& style, std::u16string_view text);
 
-}  // namespace fonts
+}  // namespace glyphs

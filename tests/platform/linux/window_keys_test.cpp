@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/keys.h"
+#include "platform/linux/keys.h"
+#include "seam/key_codes.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ struct KeyDownCase {
 };
 
 const KeyDownCase keyDownCases[] = {
-    {"Esc", SDLK_ESCAPE, KMOD_NONE, {27}},
+    {"Esc", SDLK_ESCAPE, KMOD_NONE, {keyCode::esc}},
     {"Enter", SDLK_RETURN, KMOD_NONE, {13}},
     {"KeypadEnter", SDLK_KP_ENTER, KMOD_NONE, {13}},
     {"Backspace", SDLK_BACKSPACE, KMOD_NONE, {8}},
@@ -23,22 +24,22 @@ const KeyDownCase keyDownCases[] = {
     {"CtrlA", SDLK_a, KMOD_LCTRL, {1}},
     {"CtrlC", SDLK_c, KMOD_LCTRL, {3}},
     {"CtrlShiftZ", SDLK_z, KMOD_RCTRL | KMOD_LSHIFT, {26}},
-    {"Up", SDLK_UP, KMOD_NONE, {224, 72}},
-    {"Left", SDLK_LEFT, KMOD_NONE, {224, 75}},
-    {"Right", SDLK_RIGHT, KMOD_NONE, {224, 77}},
-    {"Down", SDLK_DOWN, KMOD_NONE, {224, 80}},
-    {"ShiftDown", SDLK_DOWN, KMOD_LSHIFT, {224, 80}},
-    {"Home", SDLK_HOME, KMOD_NONE, {224, 71}},
-    {"End", SDLK_END, KMOD_NONE, {224, 79}},
-    {"PageUp", SDLK_PAGEUP, KMOD_NONE, {224, 73}},
-    {"PageDown", SDLK_PAGEDOWN, KMOD_NONE, {224, 81}},
-    {"Insert", SDLK_INSERT, KMOD_NONE, {224, 82}},
-    {"Delete", SDLK_DELETE, KMOD_NONE, {224, 83}},
+    {"Up", SDLK_UP, KMOD_NONE, {keyCode::extendedPrefix, keyCode::up}},
+    {"Left", SDLK_LEFT, KMOD_NONE, {keyCode::extendedPrefix, keyCode::left}},
+    {"Right", SDLK_RIGHT, KMOD_NONE, {keyCode::extendedPrefix, keyCode::right}},
+    {"Down", SDLK_DOWN, KMOD_NONE, {keyCode::extendedPrefix, keyCode::down}},
+    {"ShiftDown", SDLK_DOWN, KMOD_LSHIFT, {keyCode::extendedPrefix, keyCode::down}},
+    {"Home", SDLK_HOME, KMOD_NONE, {keyCode::extendedPrefix, 71}},
+    {"End", SDLK_END, KMOD_NONE, {keyCode::extendedPrefix, 79}},
+    {"PageUp", SDLK_PAGEUP, KMOD_NONE, {keyCode::extendedPrefix, 73}},
+    {"PageDown", SDLK_PAGEDOWN, KMOD_NONE, {keyCode::extendedPrefix, 81}},
+    {"Insert", SDLK_INSERT, KMOD_NONE, {keyCode::extendedPrefix, 82}},
+    {"Delete", SDLK_DELETE, KMOD_NONE, {keyCode::extendedPrefix, 83}},
     {"F1", SDLK_F1, KMOD_NONE, {0, 59}},
     {"F5", SDLK_F5, KMOD_NONE, {0, 63}},
     {"F10", SDLK_F10, KMOD_NONE, {0, 68}},
-    {"F11", SDLK_F11, KMOD_NONE, {224, 133}},
-    {"F12", SDLK_F12, KMOD_NONE, {224, 134}},
+    {"F11", SDLK_F11, KMOD_NONE, {keyCode::extendedPrefix, 133}},
+    {"F12", SDLK_F12, KMOD_NONE, {keyCode::extendedPrefix, 134}},
     // Character keys type their character as text; their key event adds nothing.
     {"LetterS", SDLK_s, KMOD_NONE, {}},
     {"ShiftS", SDLK_s, KMOD_LSHIFT, {}},
@@ -64,10 +65,14 @@ struct TextCase {
 };
 
 const TextCase textCases[] = {
-    {"LowerS", "s", {{115}}},        {"UpperS", "S", {{83}}},
-    {"UpperH", "H", {{72}}},         {"Space", " ", {{32}}},
-    {"Tilde", "~", {{126}}},         {"SeveralAtOnce", "aZ9", {{97}, {90}, {57}}},
-    {"Chinese", "\xe9\xbb\x91", {}}, {"AccentBetweenLetters", "a\xc3\xa9z", {{97}, {122}}},
+    {"LowerS", "s", {{keyCode::drop}}},
+    {"UpperS", "S", {{83}}},
+    {"UpperH", "H", {{72}}},
+    {"Space", " ", {{32}}},
+    {"Tilde", "~", {{126}}},
+    {"SeveralAtOnce", "aZ9", {{97}, {90}, {57}}},
+    {"Chinese", "\xe9\xbb\x91", {}},
+    {"AccentBetweenLetters", "a\xc3\xa9z", {{97}, {122}}},
 };
 
 class Text : public testing::TestWithParam<TextCase> {};

@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <iosfwd>
 
+// Called by main before anything else. Readies the console and the display, and ends the
+// program with a message when there is no display for the window, so that the player
+// learns it before being asked anything.
+void startPlatform();
+
 // Is a key code waiting in the console key queue?
 bool keyWaiting();
 // Takes the next key code, waiting for one if none is there. An extended key arrives

@@ -1,9 +1,9 @@
-#include "display/graphics.h"
+#include "seam/graphics.h"
 
-#include "platform/console.h"
-#include "platform/picture.h"
-#include "platform/terminal.h"
-#include "platform/window.h"
+#include "picture/picture.h"
+#include "platform/linux/console.h"
+#include "platform/linux/terminal.h"
+#include "platform/linux/window.h"
 
 void clearWindow() {
     picture::clear();

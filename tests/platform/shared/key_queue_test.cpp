@@ -4,7 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "platform/key_queue.h"
+#include "platform/shared/key_queue.h"
+#include "seam/key_codes.h"
 
 namespace {
 
@@ -34,10 +35,11 @@ std::jthread pushLater(KeyQueue& queue, int code) {
 
 TEST(KeyQueue, HandsOutCodesInOrder) {
     KeyQueue queue;
-    const int arrow[] = {224, 72};
+    const int arrow[] = {keyCode::extendedPrefix, keyCode::up};
     queue.push(arrow);
-    pushOne(queue, 115);
-    EXPECT_EQ(drain(queue), (std::vector<int>{224, 72, 115}));
+    pushOne(queue, keyCode::drop);
+    EXPECT_EQ(drain(queue),
+              (std::vector<int>{keyCode::extendedPrefix, keyCode::up, keyCode::drop}));
     EXPECT_FALSE(queue.keyWaiting());
 }
 
@@ -56,7 +58,7 @@ TEST(KeyQueue, DropsAPrefixedKeyWholeWhenOnlyItsPrefixWouldFit) {
     for (std::size_t count = 0; count + 1 < KeyQueue::capacity; ++count) {
         pushOne(queue, 1);
     }
-    const int arrow[] = {224, 80};
+    const int arrow[] = {keyCode::extendedPrefix, keyCode::down};
     queue.push(arrow);
     std::vector<int> codes = drain(queue);
     EXPECT_EQ(codes.size(), KeyQueue::capacity - 1);
@@ -65,14 +67,14 @@ TEST(KeyQueue, DropsAPrefixedKeyWholeWhenOnlyItsPrefixWouldFit) {
 
 TEST(KeyQueue, ReadBlocksUntilAnotherThreadPushes) {
     KeyQueue queue;
-    auto pusher = pushLater(queue, 27);
-    EXPECT_EQ(queue.read(), 27);
+    auto pusher = pushLater(queue, keyCode::esc);
+    EXPECT_EQ(queue.read(), keyCode::esc);
 }
 
 TEST(KeyQueue, WaitEndsWhenAnotherThreadPushes) {
     KeyQueue queue;
     std::int64_t deadline = monotonicClockNanoseconds() + 10 * second;
-    auto pusher = pushLater(queue, 115);
+    auto pusher = pushLater(queue, keyCode::drop);
     queue.waitUntil(deadline);
     EXPECT_TRUE(queue.keyWaiting());
     EXPECT_LT(monotonicClockNanoseconds(), deadline);

@@ -1,13 +1,11 @@
-#include "platform/key_queue.h"
-
-#include <time.h>
+#include "platform/shared/key_queue.h"
 
 #include <chrono>
 
 std::int64_t monotonicClockNanoseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 void KeyQueue::push(std::span<const int> codes) {
@@ -39,9 +37,8 @@ int KeyQueue::read() {
 }
 
 void KeyQueue::waitUntil(std::int64_t deadlineNanoseconds) {
-    // libstdc++'s steady_clock is CLOCK_MONOTONIC, so the condition variable sleeps on
-    // the very clock the deadline is read from; the loop still checks it again, since
-    // a wake-up may come early.
+    // The condition variable sleeps on the very clock the deadline is read from; the loop
+    // still checks it again, since a wake-up may come early.
     using Clock = std::chrono::steady_clock;
     const Clock::time_point justPastDeadline{std::chrono::nanoseconds(deadlineNanoseconds + 1)};
     std::unique_lock lock(mutex_);

@@ -1,4 +1,4 @@
-#include "platform/window.h"
+#include "platform/linux/window.h"
 
 #include <SDL.h>
 #include <unistd.h>
@@ -17,11 +17,11 @@
 #include <utility>
 #include <vector>
 
-#include "platform/console.h"
-#include "platform/keys.h"
-#include "platform/picture.h"
-#include "platform/terminal.h"
-#include "platform/x11_keys.h"
+#include "picture/picture.h"
+#include "platform/linux/console.h"
+#include "platform/linux/keys.h"
+#include "platform/linux/terminal.h"
+#include "platform/linux/x11_keys.h"
 
 namespace window {
 namespace {
@@ -318,30 +318,24 @@ void stopAtExit() {
     terminal::stop();
 }
 
-// Before main, so that a machine without a display is told so before the game asks
-// anything on the console.
-struct StartUp {
-    StartUp() {
-        Shared& state = shared();
-        state.thread = std::thread(runWindowThread, std::ref(state));
-        std::unique_lock lock(state.mutex);
-        state.changed.wait(lock, [&] { return state.phase != Phase::Starting; });
-        if (state.phase == Phase::Failed) {
-            lock.unlock();
-            state.thread.join();
-            std::fprintf(stderr,
-                         "%s needs a graphical display (X11 or Wayland) for its window, and "
-                         "none could be opened.\nSDL reported: %s\n",
-                         programName().c_str(), state.error.c_str());
-            _exit(1);
-        }
-        std::atexit(stopAtExit);
-    }
-};
-
-StartUp startUp;
-
 }  // namespace
+
+void start() {
+    Shared& state = shared();
+    state.thread = std::thread(runWindowThread, std::ref(state));
+    std::unique_lock lock(state.mutex);
+    state.changed.wait(lock, [&] { return state.phase != Phase::Starting; });
+    if (state.phase == Phase::Failed) {
+        lock.unlock();
+        state.thread.join();
+        std::fprintf(stderr,
+                     "%s needs a graphical display (X11 or Wayland) for its window, and "
+                     "none could be opened.\nSDL reported: %s\n",
+                     programName().c_str(), state.error.c_str());
+        _exit(1);
+    }
+    std::atexit(stopAtExit);
+}
 
 void open(int width, int height) {
     Shared& state = shared();

@@ -9,7 +9,7 @@
 #include <mutex>
 #include <span>
 
-// CLOCK_MONOTONIC in nanoseconds: the clock of the queue's deadlines.
+// The steady clock in nanoseconds: the clock of the queue's deadlines.
 std::int64_t monotonicClockNanoseconds();
 
 class KeyQueue {

@@ -4,9 +4,13 @@
 #include <iostream>
 #include <thread>
 
-#include "display/system.h"
-#include "platform/console.h"
-#include "platform/window.h"
+#include "platform/linux/console.h"
+#include "platform/linux/window.h"
+#include "seam/system.h"
+
+void startPlatform() {
+    window::start();
+}
 
 KeyQueue& consoleKeys() {
     // Never destroyed: the window and terminal threads push into it until the very end.

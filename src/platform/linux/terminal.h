@@ -2,7 +2,7 @@
 // The terminal while the window is open: raw mode, no echo, and the keys typed into
 // it sent to the console key queue.
 
-#include "platform/key_queue.h"
+#include "platform/shared/key_queue.h"
 
 namespace terminal {
 

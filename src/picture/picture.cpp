@@ -1,4 +1,4 @@
-#include "platform/picture.h"
+#include "picture/picture.h"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/fonts.h"
+#include "picture/glyphs.h"
 
 namespace picture {
 namespace {
@@ -470,7 +470,7 @@ const std::array<std::uint32_t, 256>& textShades(Color background, Color foregro
 // Paints the text's opaque box with its glyphs; returns the box's width.
 int paintText(int x, int y, std::u16string_view text) {
     settleColumns();
-    const fonts::TextImage& image = fonts::renderText(current.state.textStyle, text);
+    const glyphs::TextImage& image = glyphs::renderText(current.state.textStyle, text);
     Range columns = clip(x, static_cast<long long>(x) + image.width - 1, pictureWidth);
     Range rows = clip(y, static_cast<long long>(y) + image.height - 1, pictureHeight);
     if (columns.empty() || rows.empty()) {

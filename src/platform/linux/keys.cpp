@@ -1,14 +1,16 @@
-#include "platform/keys.h"
+#include "platform/linux/keys.h"
 
 #include <SDL_keycode.h>
 
 #include <array>
 
+#include "seam/key_codes.h"
+
 namespace keys {
 namespace {
 
-constexpr int extendedPrefix = 224;
-constexpr int functionPrefix = 0;
+using keyCode::extendedPrefix;
+using keyCode::functionPrefix;
 
 struct WindowKey {
     SDL_Keycode key;
@@ -16,15 +18,15 @@ struct WindowKey {
 };
 
 const std::array<WindowKey, 27> windowKeys{{
-    {SDLK_ESCAPE, {27}},
+    {SDLK_ESCAPE, {keyCode::esc}},
     {SDLK_RETURN, {13}},
     {SDLK_KP_ENTER, {13}},
     {SDLK_BACKSPACE, {8}},
     {SDLK_TAB, {9}},
-    {SDLK_UP, {extendedPrefix, 72}},
-    {SDLK_LEFT, {extendedPrefix, 75}},
-    {SDLK_RIGHT, {extendedPrefix, 77}},
-    {SDLK_DOWN, {extendedPrefix, 80}},
+    {SDLK_UP, {extendedPrefix, keyCode::up}},
+    {SDLK_LEFT, {extendedPrefix, keyCode::left}},
+    {SDLK_RIGHT, {extendedPrefix, keyCode::right}},
+    {SDLK_DOWN, {extendedPrefix, keyCode::down}},
     {SDLK_HOME, {extendedPrefix, 71}},
     {SDLK_END, {extendedPrefix, 79}},
     {SDLK_PAGEUP, {extendedPrefix, 73}},
@@ -52,10 +54,10 @@ struct LetterKey {
 };
 
 const std::array<LetterKey, 10> letterKeys{{
-    {'A', {extendedPrefix, 72}},
-    {'B', {extendedPrefix, 80}},
-    {'C', {extendedPrefix, 77}},
-    {'D', {extendedPrefix, 75}},
+    {'A', {extendedPrefix, keyCode::up}},
+    {'B', {extendedPrefix, keyCode::down}},
+    {'C', {extendedPrefix, keyCode::right}},
+    {'D', {extendedPrefix, keyCode::left}},
     {'H', {extendedPrefix, 71}},
     {'F', {extendedPrefix, 79}},
     {'P', {functionPrefix, 59}},

@@ -1,4 +1,4 @@
-#include "platform/terminal.h"
+#include "platform/linux/terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/keys.h"
+#include "platform/linux/keys.h"
 
 namespace terminal {
 namespace {

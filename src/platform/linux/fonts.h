@@ -1,0 +1,25 @@
+#pragma once
+// Glyphs for the picture's texts on Linux (picture/glyphs.h): a face name resolved through
+// fontconfig, rendered with SDL_ttf at the style's height and average character width.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "picture/glyphs.h"
+
+namespace fonts {
+
+// The installed font a face name stands for: the best fontconfig match for the name that
+// has the glyphs of the game's Chinese labels and digits. path is empty when no font is
+// installed at all.
+struct FontFile {
+    std::string path;
+    int index = 0;  // the face within a font collection
+    std::string family;
+};
+
+FontFile resolveFace(std::u16string_view face);
+
+}  // namespace fonts
