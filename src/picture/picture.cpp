@@ -1,3 +1,13 @@
+// The picture's pixels and the operations' pixel rules.
+//
+// Sections:
+//   1. State: the pixels, the drawing state and the copies the hot paths read.
+//   2. Speed machinery: long grid columns painted in row bands, and span stores.
+//      Nothing here decides which pixels change, only how fast they do.
+//   3. Pixel rules: lines, rectangles (inline, clipped and out of line) and texts.
+//      (The slanted line, which the game never draws, is in slanted_line.cpp.)
+//   4. The operations: what picture.h offers, each choosing its path in section 3.
+
 #include "picture/picture.h"
 
 #include <algorithm>
@@ -9,9 +19,12 @@
 #include <vector>
 
 #include "picture/glyphs.h"
+#include "picture/slanted_line.h"
 
 namespace picture {
 namespace {
+
+// ---- 1. State --------------------------------------------------------------
 
 // Four and two pixels, stored by one move each. Their elements are 32-bit pixels, so the
 // compiler takes a store of them to touch 32-bit data only (memcpy would touch anything).
@@ -47,31 +60,6 @@ bool changed = false;
 // go out of line, where the columns are painted first down to the rows they need.
 std::ptrdiff_t directHeight = 0;
 
-// Long vertical lines in one colour over the same rows and evenly spaced, as the grid's
-// are, wait here to be painted together a row at a time: a column stores to a new cache
-// line at every row, and hundreds of columns painted one after another take about twice
-// as long as the same stores made row by row. They are painted in bands as the drawing
-// after them reaches down the picture, each band just before it is drawn over, while
-// its rows are still in the nearest caches.
-constexpr std::ptrdiff_t longColumn = 64;
-constexpr std::ptrdiff_t bandRows = 64;
-
-struct WaitingColumns {
-    std::ptrdiff_t count = 0;
-    std::ptrdiff_t firstX = 0;
-    std::ptrdiff_t step = 0;
-    std::ptrdiff_t firstRow = 0;
-    std::ptrdiff_t lastRow = 0;
-    // Rows above this one are painted already.
-    std::ptrdiff_t nextRow = 0;
-    std::uint32_t pixel = 0;
-};
-
-WaitingColumns waiting;
-
-// Products of two coordinate differences need 66 bits.
-__extension__ typedef __int128 Wide;
-
 // The picture stores what the screen wants (0x00RRGGBB); the game speaks 0x00BBGGRR.
 // Reversing the bytes gives 0xRRGGBBxx; the shift drops the byte the game leaves unused.
 std::uint32_t toPixel(Color color) {
@@ -98,6 +86,30 @@ Range clip(long long from, long long to, long long size) {
 std::uint32_t* rowAt(std::ptrdiff_t y) {
     return pixelData + y * pictureWidth;
 }
+
+// ---- 2. Speed machinery ----------------------------------------------------
+
+// Long vertical lines in one colour over the same rows and evenly spaced, as the grid's
+// are, wait here to be painted together a row at a time: a column stores to a new cache
+// line at every row, and hundreds of columns painted one after another take about twice
+// as long as the same stores made row by row. They are painted in bands as the drawing
+// after them reaches down the picture, each band just before it is drawn over, while
+// its rows are still in the nearest caches.
+constexpr std::ptrdiff_t longColumn = 64;
+constexpr std::ptrdiff_t bandRows = 64;
+
+struct WaitingColumns {
+    std::ptrdiff_t count = 0;
+    std::ptrdiff_t firstX = 0;
+    std::ptrdiff_t step = 0;
+    std::ptrdiff_t firstRow = 0;
+    std::ptrdiff_t lastRow = 0;
+    // Rows above this one are painted already.
+    std::ptrdiff_t nextRow = 0;
+    std::uint32_t pixel = 0;
+};
+
+WaitingColumns waiting;
 
 // Their rows from the next one waiting through the given one, in one colour, so the order
 // within a row does not matter.
@@ -215,6 +227,8 @@ void fillColumn(std::uint32_t* out, std::ptrdiff_t count, std::uint32_t pixel) {
         *out = pixel;
     }
 }
+
+// ---- 3. Pixel rules --------------------------------------------------------
 
 // A horizontal line that is not wholly inside the picture, or drawn while columns wait.
 [[gnu::noinline]] void horizontalLineOutOfLine(int left, int right, int y) {
@@ -365,77 +379,6 @@ void paintClippedRectangle(int x0, int y0, int x1, int y1) {
     }
 }
 
-// The minor coordinate of a slanted line at one step of its major axis: the exact line
-// rounded half up, kept as quotient and remainder over 2 * run so that a step adds
-// instead of dividing. Rounding half up is the same from either end, so a line and its
-// reverse paint the same pixels.
-struct MinorCoordinate {
-    long long quotient;
-    long long remainder;  // 0 <= remainder < denominator
-    long long denominator;
-    long long stepNumerator;
-
-    void step() {
-        remainder += stepNumerator;
-        if (remainder >= denominator) {
-            remainder -= denominator;
-            ++quotient;
-        } else if (remainder < 0) {
-            remainder += denominator;
-            --quotient;
-        }
-    }
-};
-
-// minor(major) = minor1 + floor(((major - major1) * rise + run / 2) / run), with run > 0.
-MinorCoordinate minorAt(long long major, long long major1, long long minor1, long long run,
-                        long long rise) {
-    Wide numerator = Wide(2) * (major - major1) * rise + run;
-    Wide denominator = Wide(2) * run;
-    Wide quotient = numerator / denominator;
-    Wide remainder = numerator % denominator;
-    if (remainder < 0) {
-        remainder += denominator;
-        --quotient;
-    }
-    return {minor1 + static_cast<long long>(quotient), static_cast<long long>(remainder),
-            static_cast<long long>(denominator), 2 * rise};
-}
-
-// One pixel per step along the major axis; only the steps that can land inside the
-// picture are visited, so huge coordinates cost nothing extra. Kept out of line: the game
-// draws no slanted lines, and its 128-bit set-up would burden every call of line().
-[[gnu::noinline]] void slantedLine(long long x1, long long y1, long long x2, long long y2,
-                                   std::uint32_t pixel) {
-    settleColumns();
-    bool alongX = std::llabs(x2 - x1) >= std::llabs(y2 - y1);
-    long long major1 = alongX ? x1 : y1;
-    long long minor1 = alongX ? y1 : x1;
-    long long major2 = alongX ? x2 : y2;
-    long long minor2 = alongX ? y2 : x2;
-    if (major1 > major2) {
-        std::swap(major1, major2);
-        std::swap(minor1, minor2);
-    }
-    const std::ptrdiff_t width = pictureWidth;
-    const std::ptrdiff_t height = pictureHeight;
-    Range steps = clip(major1, major2, alongX ? width : height);
-    if (steps.empty()) {
-        return;
-    }
-    const std::ptrdiff_t minorSize = alongX ? height : width;
-    std::uint32_t* pixels = pixelData;
-    MinorCoordinate minor = minorAt(steps.first, major1, minor1, major2 - major1, minor2 - minor1);
-    for (long long major = steps.first; major <= steps.last; ++major, minor.step()) {
-        long long at = minor.quotient;
-        if (at >= 0 && at < minorSize) {
-            long long x = alongX ? major : at;
-            long long y = alongX ? at : major;
-            pixels[y * width + x] = pixel;
-        }
-    }
-}
-
 // Every shade between the background and the text colour, by glyph coverage 0 to 255,
 // for the last pair of colours asked: a frame's texts all share one.
 struct TextShades {
@@ -494,6 +437,8 @@ int paintText(int x, int y, std::u16string_view text) {
 constexpr std::size_t maxFaceLength = 31;
 
 }  // namespace
+
+// ---- 4. The operations -----------------------------------------------------
 
 void open(int width, int height) {
     pictureWidth = std::max(width, 0);
@@ -557,7 +502,9 @@ void line(int x1, int y1, int x2, int y2) {
     } else if (x1 == x2) {
         verticalLine(x1, y1, y2);
     } else {
-        slantedLine(x1, y1, x2, y2, static_cast<std::uint32_t>(linePixel));
+        settleColumns();
+        paintSlantedLine(pixelData, pictureWidth, pictureHeight, x1, y1, x2, y2,
+                         static_cast<std::uint32_t>(linePixel));
     }
 }
 
