@@ -24,8 +24,8 @@ import time
 from Xlib import X, XK
 from Xlib.ext import damage, xtest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "e2e"))
-import harness  # noqa: E402 - the end-to-end tests' helpers, found beside them
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
+import harness  # noqa: E402 - the end-to-end tests' own X server, terminal and window finder
 
 GREY = (0x55, 0x55, 0x55)
 SMALL_SCREEN = (1280, 1024)

@@ -6,10 +6,12 @@ picture).
 Usage: take_screenshot.py PATH_TO_BLOCKFALL OUTPUT.png
 """
 
+import os
 import sys
 
-import harness
-from game_screen import Game, Player
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import harness  # noqa: E402 - the shared end-to-end helpers
+from game_screen import Game, Player  # noqa: E402
 
 ROWS, COLS = 24, 12
 LANDED_PIECES = 14
