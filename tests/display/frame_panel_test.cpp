@@ -139,6 +139,7 @@ TEST_F(FrameTest, SpawnFrameShowsTheNewPieceThenTheShapesAdvance) {
 }
 
 struct PreviewColorCase {
+    const char* name;
     std::int32_t serial;
     bool spawnedNow;
     std::size_t colorIndex;
@@ -158,12 +159,15 @@ TEST_P(PreviewColorTest, SpawnFrameUsesThePiecesColourOtherFramesTheNextPieces) 
               "...\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Serials, PreviewColorTest,
-    ::testing::Values(PreviewColorCase{1, true, 0}, PreviewColorCase{1, false, 1},
-                      PreviewColorCase{6, true, 5}, PreviewColorCase{6, false, 0},
-                      PreviewColorCase{7, true, 0}, PreviewColorCase{7, false, 1},
-                      PreviewColorCase{12, false, 0}));
+INSTANTIATE_TEST_SUITE_P(Serials, PreviewColorTest,
+                         ::testing::Values(PreviewColorCase{"serial1SpawnFrame", 1, true, 0},
+                                           PreviewColorCase{"serial1LaterFrame", 1, false, 1},
+                                           PreviewColorCase{"serial6SpawnFrame", 6, true, 5},
+                                           PreviewColorCase{"serial6LaterFrame", 6, false, 0},
+                                           PreviewColorCase{"serial7SpawnFrame", 7, true, 0},
+                                           PreviewColorCase{"serial7LaterFrame", 7, false, 1},
+                                           PreviewColorCase{"serial12LaterFrame", 12, false, 0}),
+                         namedCases::byName);
 
 TEST_F(FrameTest, PreviewShowsTheCurrentShapesCells) {
     for (int shape = 0; shape < 7; ++shape) {
@@ -240,6 +244,7 @@ INSTANTIATE_TEST_SUITE_P(Frames, LeftColorTest, testing::ValuesIn(leftColorCases
                          namedCases::byName);
 
 struct NumberCase {
+    const char* name;
     std::int32_t value;
     std::u16string text;
 };
@@ -259,10 +264,12 @@ TEST_P(NumberTextTest, ScoreAndLevelAreWrittenInDecimal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, NumberTextTest,
-    ::testing::Values(NumberCase{0, u"0"}, NumberCase{7, u"7"}, NumberCase{1200, u"1200"},
-                      NumberCase{-35, u"-35"},
-                      NumberCase{std::numeric_limits<std::int32_t>::max(), u"2147483647"},
-                      NumberCase{std::numeric_limits<std::int32_t>::min(), u"-2147483648"}));
+    ::testing::Values(
+        NumberCase{"zero", 0, u"0"}, NumberCase{"oneDigit", 7, u"7"},
+        NumberCase{"fourDigits", 1200, u"1200"}, NumberCase{"negative", -35, u"-35"},
+        NumberCase{"largest", std::numeric_limits<std::int32_t>::max(), u"2147483647"},
+        NumberCase{"smallest", std::numeric_limits<std::int32_t>::min(), u"-2147483648"}),
+    namedCases::byName);
 
 TEST_F(FrameTest, TallShapeReachesTheScoreLineBeforeTheLabelIsDrawn) {
     openBoard(emptyBoard);
