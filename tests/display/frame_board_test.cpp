@@ -7,6 +7,8 @@
 namespace frameTest {
 namespace {
 
+using namedCases::PrintTo;
+
 constexpr std::int32_t offBoard = -1;
 
 std::int32_t cellAt(int i, int j) {
@@ -64,32 +66,67 @@ std::string differencesFromExpectedPicture() {
 
 struct BoardCase {
     const char* name;
-    BoardText rows;
+    const char* board;
 };
 
 class BoardPictureTest : public FrameTest, public ::testing::WithParamInterface<BoardCase> {};
 
 TEST_P(BoardPictureTest, PiecesAreSolidBlocksOutlinedInWhiteOnTheGreyGrid) {
-    openBoard(GetParam().rows);
+    openBoard(GetParam().board);
     drawFrame(9, 0, 0, false);
     EXPECT_EQ(differencesFromExpectedPicture(), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Boards, BoardPictureTest,
-    ::testing::Values(BoardCase{"empty", {"......", "......", "......", "......"}},
-                      BoardCase{"bar", {"......", ".1111.", "......", "......"}},
-                      // serials 1 and 7 share red
-                      BoardCase{"sameColourStacked",
-                                {"......", ".11...", ".11...", ".77...", ".77...", "......"}},
-                      BoardCase{"sameColourSideBySide", {"......", ".1177.", ".1177.", "......"}},
-                      BoardCase{"againstTheBorder", {"1122..", "1.22.3", "1..333", "......"}},
-                      BoardCase{"notchFilledByAnother", {"......", ".444..", ".54...", ".555.."}},
-                      BoardCase{"onTheLastRow", {"......", "..2...", "..22..", "6666.2"}}),
-    [](const auto& info) { return std::string(info.param.name); });
+const BoardCase boardCases[] = {
+    {"empty",
+     "......\n"
+     "......\n"
+     "......\n"
+     "......\n"},
+    {"bar",
+     "......\n"
+     ".1111.\n"
+     "......\n"
+     "......\n"},
+    // serials 1 and 7 share red
+    {"sameColourStacked",
+     "......\n"
+     ".11...\n"
+     ".11...\n"
+     ".77...\n"
+     ".77...\n"
+     "......\n"},
+    {"sameColourSideBySide",
+     "......\n"
+     ".1177.\n"
+     ".1177.\n"
+     "......\n"},
+    {"againstTheBorder",
+     "1122..\n"
+     "1.22.3\n"
+     "1..333\n"
+     "......\n"},
+    {"notchFilledByAnother",
+     "......\n"
+     ".444..\n"
+     ".54...\n"
+     ".555..\n"},
+    {"onTheLastRow",
+     "......\n"
+     "..2...\n"
+     "..22..\n"
+     "6666.2\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Boards, BoardPictureTest, testing::ValuesIn(boardCases),
+                         namedCases::byName);
 
 TEST_F(FrameTest, HorizontalBarHasTenWhiteSidesAndNothingInside) {
-    openBoard({"......", ".1111.", "......", "......"});
+    openBoard(
+        "......\n"
+        ".1111.\n"
+        "......\n"
+        "......\n");
     drawFrame(1, 0, 0, false);
 
     int whiteSides = 0;
@@ -110,14 +147,14 @@ TEST_F(FrameTest, HorizontalBarHasTenWhiteSidesAndNothingInside) {
 
 struct EdgeCase {
     const char* name;
-    BoardText rows;
+    const char* board;
     std::vector<int> side;  // the outline side as the frame draws it: x1, y1, x2, y2
 };
 
 class BoardEdgeTest : public FrameTest, public ::testing::WithParamInterface<EdgeCase> {};
 
 TEST_P(BoardEdgeTest, OutlineRunsOnTheBoardsEdge) {
-    openBoard(GetParam().rows);
+    openBoard(GetParam().board);
     drawFrame(1, 0, 0, false);
 
     const std::vector<int>& side = GetParam().side;
@@ -138,18 +175,34 @@ TEST_P(BoardEdgeTest, OutlineRunsOnTheBoardsEdge) {
 }
 
 // A 4 x 6 board of 20-pixel cells: R * cs = 80, P = 120.
-INSTANTIATE_TEST_SUITE_P(
-    Edges, BoardEdgeTest,
-    ::testing::Values(
-        EdgeCase{"topOfRow0AtY0", {"..1111", "......", "......", "......"}, {40, 0, 60, 0}},
-        EdgeCase{"bottomOfLastRowAtBoardHeight",
-                 {"......", "......", "......", "1111.."},
-                 {20, 80, 40, 80}},
-        EdgeCase{"leftOfColumn0AtX0", {"1.....", "1.....", "1.....", "1....."}, {0, 60, 0, 40}},
-        EdgeCase{"rightOfLastColumnAtPanelLeft",
-                 {".....1", ".....1", ".....1", ".....1"},
-                 {120, 40, 120, 20}}),
-    [](const auto& info) { return std::string(info.param.name); });
+const EdgeCase edgeCases[] = {
+    {"topOfRow0AtY0",
+     "..1111\n"
+     "......\n"
+     "......\n"
+     "......\n",
+     {40, 0, 60, 0}},
+    {"bottomOfLastRowAtBoardHeight",
+     "......\n"
+     "......\n"
+     "......\n"
+     "1111..\n",
+     {20, 80, 40, 80}},
+    {"leftOfColumn0AtX0",
+     "1.....\n"
+     "1.....\n"
+     "1.....\n"
+     "1.....\n",
+     {0, 60, 0, 40}},
+    {"rightOfLastColumnAtPanelLeft",
+     ".....1\n"
+     ".....1\n"
+     ".....1\n"
+     ".....1\n",
+     {120, 40, 120, 20}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Edges, BoardEdgeTest, testing::ValuesIn(edgeCases), namedCases::byName);
 
 // Operation names of the log with runs of one name folded, e.g. "drawLine x12".
 std::vector<std::string> foldedOperations() {
@@ -174,14 +227,14 @@ std::vector<std::string> foldedOperations() {
 
 struct OrderCase {
     const char* name;
-    BoardText rows;
+    const char* board;
     std::vector<int> sidesPerCell;  // in the order the cells are visited
 };
 
 class DrawingOrderTest : public FrameTest, public ::testing::WithParamInterface<OrderCase> {};
 
 TEST_P(DrawingOrderTest, PanelThenGridThenEachCellFilledAndOutlined) {
-    openBoard(GetParam().rows);
+    openBoard(GetParam().board);
     currentShape = 3;
     drawFrame(1, 0, 0, false);
 
@@ -197,20 +250,37 @@ TEST_P(DrawingOrderTest, PanelThenGridThenEachCellFilledAndOutlined) {
 }
 
 // 4 x 6 boards: 5 + 7 grid lines.
-INSTANTIATE_TEST_SUITE_P(
-    Boards, DrawingOrderTest,
-    ::testing::Values(OrderCase{"bar", {"......", ".1111.", "......", "......"}, {3, 2, 2, 3}},
-                      // the sides between them are drawn twice, once by each piece
-                      OrderCase{"sameColourBarsStacked",
-                                {"......", ".1111.", ".7777.", "......"},
-                                {3, 2, 2, 3, 3, 2, 2, 3}},
-                      OrderCase{"squareOnTheLastTwoRows",
-                                {"......", "......", ".11...", ".11..."},
-                                {2, 2, 2, 2}}),
-    [](const auto& info) { return std::string(info.param.name); });
+const OrderCase orderCases[] = {
+    {"bar",
+     "......\n"
+     ".1111.\n"
+     "......\n"
+     "......\n",
+     {3, 2, 2, 3}},
+    // the sides between them are drawn twice, once by each piece
+    {"sameColourBarsStacked",
+     "......\n"
+     ".1111.\n"
+     ".7777.\n"
+     "......\n",
+     {3, 2, 2, 3, 3, 2, 2, 3}},
+    {"squareOnTheLastTwoRows",
+     "......\n"
+     "......\n"
+     ".11...\n"
+     ".11...\n",
+     {2, 2, 2, 2}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Boards, DrawingOrderTest, testing::ValuesIn(orderCases),
+                         namedCases::byName);
 
 TEST_F(FrameTest, EveryFrameIsDrawnInFull) {
-    openBoard({"1122..", "1.22.3", "1..333", "......"});
+    openBoard(
+        "1122..\n"
+        "1.22.3\n"
+        "1..333\n"
+        "......\n");
     drawFrame(3, 700, 2, false);
     std::vector<testPlatform::DrawCall> first = testPlatform::drawLog();
     testPlatform::clearDrawLog();

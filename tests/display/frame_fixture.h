@@ -1,15 +1,18 @@
 #pragma once
-// Shared set-up for the frame tests: a board drawn as text, a window that fits it, and
-// readers for what the picture and the draw log show.
+// Shared set-up for the frame tests: a board drawn as text (board_text.h), a window that
+// fits it, and readers for what the picture and the draw log show.
 
 #include <gtest/gtest.h>
 
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "board_text.h"
 #include "display/frame.h"
+#include "named_cases.h"
 #include "picture/picture.h"
 #include "playfield/board.h"
 #include "seam/graphics.h"
@@ -22,12 +25,17 @@ constexpr Color grey = 0x555555;
 constexpr Color white = 0xFFFFFF;
 constexpr int cs = 20;
 
-// '.' is an empty cell, a digit the serial of the piece that owns the cell.
-using BoardText = std::vector<std::string>;
-
-inline BoardText emptyBoard() {
-    return BoardText(10, std::string(10, '.'));
-}
+constexpr char emptyBoard[] =
+    "..........\n"
+    "..........\n"
+    "..........\n"
+    "..........\n"
+    "..........\n"
+    "..........\n"
+    "..........\n"
+    "..........\n"
+    "..........\n"
+    "..........\n";
 
 inline int panelLeft() {
     return boardCols * cellSize;
@@ -37,19 +45,10 @@ inline Color colorOf(std::int32_t serial) {
     return colorTable[static_cast<std::size_t>((serial - 1) % 6)];
 }
 
-// Sizes the board from its text and opens a window of the board plus the 200-pixel panel.
-inline void openBoard(const BoardText& rows) {
-    boardRows = static_cast<std::int32_t>(rows.size());
-    boardCols = static_cast<std::int32_t>(rows.front().size());
+// Makes the board the drawing and opens a window of the board plus the 200-pixel panel.
+inline void openBoard(std::string_view drawing) {
+    setBoard(drawing);
     cellSize = cs;
-    board.clear();
-    sizeBoard();
-    for (int i = 0; i < boardRows; ++i) {
-        for (int j = 0; j < boardCols; ++j) {
-            char cell = rows[i][j];
-            board[i][j] = cell == '.' ? 0 : cell - '0';
-        }
-    }
     openWindow(panelLeft() + 200, boardRows * cellSize, 0);
     testPlatform::clearDrawLog();
 }

@@ -11,30 +11,34 @@
 namespace frameTest {
 namespace {
 
+using namedCases::PrintTo;
+
 constexpr int previewCell = 25;
 
-// The preview's 4 x 3 cells read at their centres: 'X' for the fill colour, '.' for black.
-BoardText previewPicture(Color fill) {
-    BoardText rows;
+// The preview's 4 x 3 cells read at their centres, drawn like a board: 'X' for the fill
+// colour, '.' for black.
+std::string previewPicture(Color fill) {
+    std::string rows;
     for (int m = 0; m < 4; ++m) {
-        std::string row;
         for (int n = 0; n < 3; ++n) {
             Color centre = picture::pixelAt(panelLeft() + previewCell + previewCell * n + 12,
                                             previewCell + previewCell * m + 12);
-            row += centre == fill ? 'X' : centre == black ? '.' : '?';
+            rows += centre == fill ? 'X' : centre == black ? '.' : '?';
         }
-        rows.push_back(row);
+        rows += '\n';
     }
     return rows;
 }
 
-BoardText maskPicture(int shape) {
-    BoardText rows(4, "...");
+// The shape's cells in the preview's 4 x 3 box.
+std::string maskPicture(int shape) {
     const Shape& mask = shapeTable[static_cast<std::size_t>(shape)];
-    for (std::size_t m = 0; m < mask.size(); ++m) {
-        for (std::size_t n = 0; n < mask[m].size(); ++n) {
-            rows[m][n] = mask[m][n] ? 'X' : '.';
+    std::string rows;
+    for (std::size_t m = 0; m < 4; ++m) {
+        for (std::size_t n = 0; n < 3; ++n) {
+            rows += m < mask.size() && n < mask[m].size() && mask[m][n] ? 'X' : '.';
         }
+        rows += '\n';
     }
     return rows;
 }
@@ -49,7 +53,7 @@ testPlatform::DrawCall textCall(int x, int y, std::u16string text) {
 }
 
 TEST_F(FrameTest, FrameBeforeTheFirstSpawn) {
-    openBoard(emptyBoard());
+    openBoard(emptyBoard);
     nextShape = 4;
     drawFrame(0, 0, 0, true);
 
@@ -82,38 +86,60 @@ TEST_F(FrameTest, NoPreviewAndNoAdvanceWithoutAPositiveSerial) {
     for (std::int32_t serial : {0, -1}) {
         for (bool spawnedNow : {true, false}) {
             SCOPED_TRACE(testing::Message() << "serial " << serial << " spawnedNow " << spawnedNow);
-            openBoard(emptyBoard());
+            openBoard(emptyBoard);
             currentShape = 5;
             nextShape = 6;
             drawFrame(serial, 0, 0, spawnedNow);
             EXPECT_EQ(currentShape, 5);
             EXPECT_EQ(nextShape, 6);
             EXPECT_TRUE(testPlatform::callsNamed("setFillColor").empty());
-            EXPECT_EQ(previewPicture(white), BoardText(4, "..."));
+            EXPECT_EQ(previewPicture(white),
+                      "...\n"
+                      "...\n"
+                      "...\n"
+                      "...\n");
         }
     }
 }
 
 TEST_F(FrameTest, SpawnFrameShowsTheNewPieceThenTheShapesAdvance) {
-    openBoard({"....77....", ".....77...", "..........", "..........", "..........", "..........",
-               "..........", "..........", "..........", ".........."});
+    openBoard(
+        "....77....\n"
+        ".....77...\n"
+        "..........\n"
+        "..........\n"
+        "..........\n"
+        "..........\n"
+        "..........\n"
+        "..........\n"
+        "..........\n"
+        "..........\n");
     currentShape = 0;
     nextShape = 2;
     std::srand(1234);
     drawFrame(7, 0, 0, true);
 
-    EXPECT_EQ(previewPicture(colorTable[0]), (BoardText{"XX.", ".XX", "...", "..."}));
+    EXPECT_EQ(previewPicture(colorTable[0]),
+              "XX.\n"
+              ".XX\n"
+              "...\n"
+              "...\n");
     EXPECT_EQ(currentShape, 2);
     EXPECT_EQ(nextShape, nextRandomShape(1234));
 
     int drawnNext = nextShape;
     drawFrame(7, 0, 0, false);
-    EXPECT_EQ(previewPicture(colorTable[1]), (BoardText{"X..", "X..", "X..", "X.."}));
+    EXPECT_EQ(previewPicture(colorTable[1]),
+              "X..\n"
+              "X..\n"
+              "X..\n"
+              "X..\n");
     EXPECT_EQ(currentShape, 2);
     EXPECT_EQ(nextShape, drawnNext);
 }
 
 struct PreviewColorCase {
+    const char* name;
     std::int32_t serial;
     bool spawnedNow;
     std::size_t colorIndex;
@@ -123,24 +149,30 @@ class PreviewColorTest : public FrameTest,
                          public ::testing::WithParamInterface<PreviewColorCase> {};
 
 TEST_P(PreviewColorTest, SpawnFrameUsesThePiecesColourOtherFramesTheNextPieces) {
-    openBoard(emptyBoard());
+    openBoard(emptyBoard);
     currentShape = 3;
     drawFrame(GetParam().serial, 0, 0, GetParam().spawnedNow);
     EXPECT_EQ(previewPicture(colorTable[GetParam().colorIndex]),
-              (BoardText{"XX.", "XX.", "...", "..."}));
+              "XX.\n"
+              "XX.\n"
+              "...\n"
+              "...\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Serials, PreviewColorTest,
-    ::testing::Values(PreviewColorCase{1, true, 0}, PreviewColorCase{1, false, 1},
-                      PreviewColorCase{6, true, 5}, PreviewColorCase{6, false, 0},
-                      PreviewColorCase{7, true, 0}, PreviewColorCase{7, false, 1},
-                      PreviewColorCase{12, false, 0}));
+INSTANTIATE_TEST_SUITE_P(Serials, PreviewColorTest,
+                         ::testing::Values(PreviewColorCase{"serial1SpawnFrame", 1, true, 0},
+                                           PreviewColorCase{"serial1LaterFrame", 1, false, 1},
+                                           PreviewColorCase{"serial6SpawnFrame", 6, true, 5},
+                                           PreviewColorCase{"serial6LaterFrame", 6, false, 0},
+                                           PreviewColorCase{"serial7SpawnFrame", 7, true, 0},
+                                           PreviewColorCase{"serial7LaterFrame", 7, false, 1},
+                                           PreviewColorCase{"serial12LaterFrame", 12, false, 0}),
+                         namedCases::byName);
 
 TEST_F(FrameTest, PreviewShowsTheCurrentShapesCells) {
     for (int shape = 0; shape < 7; ++shape) {
         SCOPED_TRACE(testing::Message() << "shape " << shape);
-        openBoard(emptyBoard());
+        openBoard(emptyBoard);
         currentShape = shape;
         drawFrame(2, 0, 0, false);
         EXPECT_EQ(previewPicture(colorTable[2]), maskPicture(shape));
@@ -150,7 +182,7 @@ TEST_F(FrameTest, PreviewShowsTheCurrentShapesCells) {
 struct LeftColorCase {
     const char* name;
     bool frameBefore;
-    BoardText rows;
+    const char* board;
     Color expected;
 };
 
@@ -159,7 +191,7 @@ class LeftColorTest : public FrameTest, public ::testing::WithParamInterface<Lef
 // Nothing sets the line and text colour before the texts, so the preview's border and
 // the texts show what the previous frame left.
 TEST_P(LeftColorTest, PreviewBorderAndTextsTakeTheColourThePreviousFrameLeft) {
-    openBoard(GetParam().rows);
+    openBoard(GetParam().board);
     currentShape = 3;
     if (GetParam().frameBefore) {
         drawFrame(1, 0, 0, false);
@@ -176,7 +208,7 @@ TEST_P(LeftColorTest, LabelGlyphsAreDrawnInThatColour) {
     if (!glyphs::hasGlyphs(picture::TextStyle{}, u"分数：")) {
         GTEST_SKIP() << "no installed font has the label's glyphs";
     }
-    openBoard(GetParam().rows);
+    openBoard(GetParam().board);
     if (GetParam().frameBefore) {
         drawFrame(1, 0, 0, false);
     }
@@ -191,19 +223,28 @@ TEST_P(LeftColorTest, LabelGlyphsAreDrawnInThatColour) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Frames, LeftColorTest,
-    ::testing::Values(LeftColorCase{"windowJustOpened", false, emptyBoard(), white},
-                      LeftColorCase{"afterAnEmptyBoard", true, emptyBoard(), grey},
-                      LeftColorCase{
-                          "afterABoardWithAPiece",
-                          true,
-                          {"..........", "..........", "..........", "..........", "..........",
-                           "..........", "..........", "..........", "..........", "1111......"},
-                          white}),
-    [](const auto& info) { return std::string(info.param.name); });
+const LeftColorCase leftColorCases[] = {
+    {"windowJustOpened", false, emptyBoard, white},
+    {"afterAnEmptyBoard", true, emptyBoard, grey},
+    {"afterABoardWithAPiece", true,
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "1111......\n",
+     white},
+};
+
+INSTANTIATE_TEST_SUITE_P(Frames, LeftColorTest, testing::ValuesIn(leftColorCases),
+                         namedCases::byName);
 
 struct NumberCase {
+    const char* name;
     std::int32_t value;
     std::u16string text;
 };
@@ -211,7 +252,7 @@ struct NumberCase {
 class NumberTextTest : public FrameTest, public ::testing::WithParamInterface<NumberCase> {};
 
 TEST_P(NumberTextTest, ScoreAndLevelAreWrittenInDecimal) {
-    openBoard(emptyBoard());
+    openBoard(emptyBoard);
     drawFrame(0, GetParam().value, 0, false);
     drawFrame(0, 0, GetParam().value, false);
 
@@ -223,18 +264,24 @@ TEST_P(NumberTextTest, ScoreAndLevelAreWrittenInDecimal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Values, NumberTextTest,
-    ::testing::Values(NumberCase{0, u"0"}, NumberCase{7, u"7"}, NumberCase{1200, u"1200"},
-                      NumberCase{-35, u"-35"},
-                      NumberCase{std::numeric_limits<std::int32_t>::max(), u"2147483647"},
-                      NumberCase{std::numeric_limits<std::int32_t>::min(), u"-2147483648"}));
+    ::testing::Values(
+        NumberCase{"zero", 0, u"0"}, NumberCase{"oneDigit", 7, u"7"},
+        NumberCase{"fourDigits", 1200, u"1200"}, NumberCase{"negative", -35, u"-35"},
+        NumberCase{"largest", std::numeric_limits<std::int32_t>::max(), u"2147483647"},
+        NumberCase{"smallest", std::numeric_limits<std::int32_t>::min(), u"-2147483648"}),
+    namedCases::byName);
 
 TEST_F(FrameTest, TallShapeReachesTheScoreLineBeforeTheLabelIsDrawn) {
-    openBoard(emptyBoard());
+    openBoard(emptyBoard);
     currentShape = 2;
     drawFrame(3, 0, 0, false);
 
     int p = panelLeft();
-    EXPECT_EQ(previewPicture(colorTable[3]), (BoardText{"X..", "X..", "X..", "X.."}));
+    EXPECT_EQ(previewPicture(colorTable[3]),
+              "X..\n"
+              "X..\n"
+              "X..\n"
+              "X..\n");
     EXPECT_EQ(picture::pixelAt(p + 37, 124), colorTable[3]);
     const auto& log = testPlatform::drawLog();
     auto lowest = std::find_if(log.begin(), log.end(), [&](const auto& call) {
@@ -254,7 +301,7 @@ TEST_F(FrameTest, ScoreLabelsBoxCoversThePreviewsBottomBorder) {
     if (!glyphs::hasGlyphs(picture::TextStyle{}, label)) {
         GTEST_SKIP() << "no installed font has the label's glyphs";
     }
-    openBoard(emptyBoard());
+    openBoard(emptyBoard);
     currentShape = 2;
     drawFrame(3, 0, 0, false);
 

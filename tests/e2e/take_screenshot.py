@@ -11,7 +11,8 @@ import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 import harness  # noqa: E402 - the shared end-to-end helpers
-from game_screen import Game, Player  # noqa: E402
+from game_player import Player  # noqa: E402
+from game_screen import Game  # noqa: E402
 
 ROWS, COLS = 24, 12
 LANDED_PIECES = 14

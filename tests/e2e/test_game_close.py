@@ -10,7 +10,8 @@ import sys
 import unittest
 
 import harness
-from game_screen import Game, Player, board_of, cleared
+from game_player import Player
+from game_screen import Game, board_of, cleared
 
 BLOCKFALL = ""
 

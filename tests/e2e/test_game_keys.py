@@ -14,7 +14,8 @@ import time
 import unittest
 
 import harness
-from game_screen import Game, Player, board_of, moved, normalised, shape_cells
+from game_player import Player
+from game_screen import Game, board_of, moved, normalised, shape_cells
 
 BLOCKFALL = ""
 ROWS, COLS = 30, 10

@@ -11,7 +11,8 @@ import time
 import unittest
 
 import harness
-from game_screen import Game, Player, board_of, cleared
+from game_player import Player
+from game_screen import Game, board_of, cleared
 
 BLOCKFALL = ""
 ROWS, COLS = 30, 10

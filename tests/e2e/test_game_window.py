@@ -10,7 +10,8 @@ import time
 import unittest
 
 import harness
-from game_screen import Game, Player, board_of, moved, shape_cells, spawn_cells
+from game_player import Player
+from game_screen import Game, board_of, moved, shape_cells, spawn_cells
 
 BLOCKFALL = ""
 TICK = 0.3

@@ -86,18 +86,17 @@ TEST_F(End, WholeGameFromThePromptToEsc) {
     EXPECT_EQ(runGame(), 0);
     EXPECT_EQ(testPlatform::consoleOutputText(),
               std::string(helpText) + heightPrompt + widthPrompt);
-    EXPECT_EQ(boardText(), (std::vector<std::string>{
-                               ".....45...",
-                               "....54....",
-                               ".....4....",
-                               ".....4....",
-                               ".....3....",
-                               "....333...",
-                               ".....22...",
-                               "....22....",
-                               "....11....",
-                               ".....11...",
-                           }));
+    EXPECT_EQ(boardText(),
+              ".....45...\n"
+              "....54....\n"
+              ".....4....\n"
+              ".....4....\n"
+              ".....3....\n"
+              "....333...\n"
+              ".....22...\n"
+              "....22....\n"
+              "....11....\n"
+              ".....11...\n");
     const auto summaries = testPlatform::callsNamed("writeText");
     ASSERT_EQ(summaries.size(), 1u);
     EXPECT_EQ(summaries[0].text, u"你最终放置了4个方块,清除了0行,已暂停游戏（esc退出）");

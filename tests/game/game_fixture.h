@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "board_text.h"
 #include "fresh_process.h"
 #include "game/game.h"
 #include "playfield/board.h"
@@ -53,21 +54,6 @@ inline void stopAt(std::int64_t atNanoseconds) {
 
 inline void playUntilStopped() {
     EXPECT_THROW(runGame(), testPlatform::KeysExhausted);
-}
-
-// One line per board row: '.' for an empty cell, the serial for 1 to 9, then letters.
-inline std::vector<std::string> boardText() {
-    std::vector<std::string> rows;
-    for (const auto& row : board) {
-        std::string line;
-        for (std::int32_t cell : row) {
-            line += cell == 0   ? '.'
-                    : cell < 10 ? static_cast<char>('0' + cell)
-                                : static_cast<char>('a' + cell - 10);
-        }
-        rows.push_back(line);
-    }
-    return rows;
 }
 
 inline int cellsOf(std::int32_t serial) {

@@ -8,7 +8,6 @@ namespace gameTest {
 namespace {
 
 using Loop = GameTest;
-using Board10 = std::vector<std::string>;
 
 constexpr std::int64_t ms = millisecond;
 
@@ -23,18 +22,19 @@ void scriptAll(const std::vector<Keys>& keys) {
     }
 }
 
-// Piece 1 (shape 0) after n ticks of free fall from its spawn.
-Board10 firstPieceFallen(int rows) {
-    Board10 text(10, "..........");
-    text[static_cast<std::size_t>(rows)] = "....11....";
-    text[static_cast<std::size_t>(rows) + 1] = ".....11...";
+// Piece 1 (shape 0) after n ticks of free fall from its spawn, on the 10 x 10 board.
+std::string firstPieceFallen(int rows) {
+    std::string text;
+    for (int row = 0; row < 10; ++row) {
+        text += row == rows ? "....11....\n" : row == rows + 1 ? ".....11...\n" : "..........\n";
+    }
     return text;
 }
 
 struct Iteration {
     std::vector<int> key;  // empty: no key is waiting
     std::int64_t frameAt;
-    Board10 boardAfter;
+    std::string boardAfter;
 };
 
 // Keys arrive between 0.1 s and 0.3 s after the frame where fastFall should be clear,
@@ -44,32 +44,88 @@ const std::vector<Iteration> eightIterations = {
     {{}, 0, firstPieceFallen(0)},
     {{extendedPrefix, left},
      200 * ms,
-     {"..........", "..........", "...11.....", "....11....", "..........", "..........",
-      "..........", "..........", "..........", ".........."}},
+     "..........\n"
+     "..........\n"
+     "...11.....\n"
+     "....11....\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"},
     {{extendedPrefix, left},
      400 * ms,
-     {"..........", "..........", "..........", "...11.....", "....11....", "..........",
-      "..........", "..........", "..........", ".........."}},
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "...11.....\n"
+     "....11....\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"},
     {{},
      700 * ms + 1,
-     {"..........", "..........", "..........", "..........", "...11.....", "....11....",
-      "..........", "..........", "..........", ".........."}},
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "...11.....\n"
+     "....11....\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"},
     {{extendedPrefix, down},
      900 * ms,
-     {"..........", "..........", "..........", "..........", "..........", "...11.....",
-      "....11....", "..........", "..........", ".........."}},
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "...11.....\n"
+     "....11....\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"},
     {{drop},
      950 * ms,
-     {".....2....", "....222...", "..........", "..........", "..........", "..........",
-      "..........", "..........", "...11.....", "....11...."}},
+     ".....2....\n"
+     "....222...\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "...11.....\n"
+     "....11....\n"},
     {{},
      1050 * ms + 1,
-     {"..........", ".....2....", "....222...", "..........", "..........", "..........",
-      "..........", "..........", "...11.....", "....11...."}},
+     "..........\n"
+     ".....2....\n"
+     "....222...\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "...11.....\n"
+     "....11....\n"},
     {{extendedPrefix, up},
      1250 * ms,
-     {"..........", "..........", ".....2....", ".....22...", ".....2....", "..........",
-      "..........", "..........", "...11.....", "....11...."}},
+     "..........\n"
+     "..........\n"
+     ".....2....\n"
+     ".....22...\n"
+     ".....2....\n"
+     "..........\n"
+     "..........\n"
+     "..........\n"
+     "...11.....\n"
+     "....11....\n"},
 };
 constexpr std::int64_t afterTheEighthWait = 1550 * ms + 1;
 
@@ -145,7 +201,7 @@ struct NextPieceCase {
     const char* what;
     std::vector<Keys> keys;
     std::int64_t stop;
-    Board10 board;
+    std::string board;
 };
 
 TEST_F(Loop, NextPieceComesInTheTickThatFindsThePieceLocked) {
@@ -153,14 +209,30 @@ TEST_F(Loop, NextPieceComesInTheTickThatFindsThePieceLocked) {
         {"a drop with s spawns in its own iteration",
          {{100 * ms, {drop}}},
          200 * ms,
-         {".....2....", "....222...", "..........", "..........", "..........", "..........",
-          "..........", "..........", "....11....", ".....11..."}},
+         ".....2....\n"
+         "....222...\n"
+         "..........\n"
+         "..........\n"
+         "..........\n"
+         "..........\n"
+         "..........\n"
+         "..........\n"
+         "....11....\n"
+         ".....11...\n"},
         {"the tick that finds the floor only locks", {}, 10 * tick, firstPieceFallen(8)},
         {"the next tick spawns",
          {},
          11 * tick,
-         {".....2....", "....222...", "..........", "..........", "..........", "..........",
-          "..........", "..........", "....11....", ".....11..."}},
+         ".....2....\n"
+         "....222...\n"
+         "..........\n"
+         "..........\n"
+         "..........\n"
+         "..........\n"
+         "..........\n"
+         "..........\n"
+         "....11....\n"
+         ".....11...\n"},
     };
     const std::int64_t seed = seedGivingSecondShape(4);
     for (const NextPieceCase& c : cases) {
@@ -177,7 +249,7 @@ TEST_F(Loop, NextPieceComesInTheTickThatFindsThePieceLocked) {
 
 struct LockedMoveCase {
     int arrow;
-    Board10 board;
+    std::string board;
 };
 
 // The tenth tick finds piece 1 on the floor; the arrow read in the eleventh iteration
@@ -185,14 +257,38 @@ struct LockedMoveCase {
 TEST_F(Loop, ArrowStillMovesAPieceTheTickHasLocked) {
     const LockedMoveCase cases[] = {
         {right,
-         {".....2....", "....222...", "..........", "..........", "..........", "..........",
-          "..........", "..........", ".....11...", "......11.."}},
+         ".....2....\n"
+         "....222...\n"
+         "..........\n"
+         "..........\n"
+         "..........\n"
+         "..........\n"
+         "..........\n"
+         "..........\n"
+         ".....11...\n"
+         "......11..\n"},
         {left,
-         {".....2....", "....222...", "..........", "..........", "..........", "..........",
-          "..........", "..........", "...11.....", "....11...."}},
+         ".....2....\n"
+         "....222...\n"
+         "..........\n"
+         "..........\n"
+         "..........\n"
+         "..........\n"
+         "..........\n"
+         "..........\n"
+         "...11.....\n"
+         "....11....\n"},
         {up,
-         {".....2....", "....222...", "..........", "..........", "..........", "..........",
-          "..........", ".....1....", "....11....", "....1....."}},
+         ".....2....\n"
+         "....222...\n"
+         "..........\n"
+         "..........\n"
+         "..........\n"
+         "..........\n"
+         "..........\n"
+         ".....1....\n"
+         "....11....\n"
+         "....1.....\n"},
     };
     const std::int64_t seed = seedGivingSecondShape(4);
     for (const LockedMoveCase& c : cases) {
@@ -208,7 +304,7 @@ TEST_F(Loop, ArrowStillMovesAPieceTheTickHasLocked) {
 }
 
 struct Outcome {
-    std::vector<std::string> board;
+    std::string board;
     std::vector<std::int64_t> frames;
     bool operator==(const Outcome&) const = default;
 };

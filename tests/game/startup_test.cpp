@@ -10,10 +10,17 @@ namespace {
 
 using StartUp = GameTest;
 
-const std::vector<std::string> firstPieceOnly = {
-    "....11....", ".....11...", "..........", "..........", "..........",
-    "..........", "..........", "..........", "..........", "..........",
-};
+constexpr char firstPieceOnly[] =
+    "....11....\n"
+    ".....11...\n"
+    "..........\n"
+    "..........\n"
+    "..........\n"
+    "..........\n"
+    "..........\n"
+    "..........\n"
+    "..........\n"
+    "..........\n";
 
 TEST_F(StartUp, ConsoleShowsTheHelpTextThenBothPrompts) {
     typeBoardSize(10, 10);

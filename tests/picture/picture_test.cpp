@@ -7,9 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "named_cases.h"
 #include "picture/picture.h"
 
 namespace {
+
+using namedCases::PrintTo;
 
 constexpr Color ringColor = 0x0000FF;
 constexpr Color insideColor = 0x00FF00;
@@ -50,10 +53,6 @@ struct RectangleCase {
     int left, top, right, bottom;
     const char* expected;
 };
-
-void PrintTo(const RectangleCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class RectangleTest : public testing::TestWithParam<RectangleCase> {};
 
@@ -107,19 +106,13 @@ INSTANTIATE_TEST_SUITE_P(Sizes, RectangleTest,
                                                        ".#####.\n"
                                                        ".......\n"
                                                        ".......\n"}),
-                         [](const testing::TestParamInfo<RectangleCase>& info) {
-                             return info.param.name;
-                         });
+                         namedCases::byName);
 
 struct LineCase {
     const char* name;
     int x1, y1, x2, y2;
     const char* expected;
 };
-
-void PrintTo(const LineCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class LineTest : public testing::TestWithParam<LineCase> {};
 
@@ -173,9 +166,7 @@ INSTANTIATE_TEST_SUITE_P(Directions, LineTest,
                                                   "..#....\n"
                                                   ".#.....\n"
                                                   ".#.....\n"}),
-                         [](const testing::TestParamInfo<LineCase>& info) {
-                             return info.param.name;
-                         });
+                         namedCases::byName);
 
 TEST(SpanTest, PaintsExactlyTheSpanForEveryLength) {
     for (int length = 1; length <= 20; ++length) {
@@ -195,10 +186,6 @@ struct ClipCase {
     int a, b, c, d;
     const char* expected;
 };
-
-void PrintTo(const ClipCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class ClipTest : public testing::TestWithParam<ClipCase> {};
 
@@ -296,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "........\n"
                  "........\n"
                  "........\n"}),
-    [](const testing::TestParamInfo<ClipCase>& info) { return info.param.name; });
+    namedCases::byName);
 
 TEST(ClearTest, BlackensEveryPixelAndKeepsTheDrawingState) {
     openWithColors(4, 3);

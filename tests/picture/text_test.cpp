@@ -8,10 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "named_cases.h"
 #include "picture/glyphs.h"
 #include "picture/picture.h"
 
 namespace {
+
+using namedCases::PrintTo;
 
 constexpr Color previousContent = 0x0000FF;
 constexpr Color textColor = 0x00FF00;
@@ -77,10 +80,6 @@ struct TextPlace {
     int x, y;
 };
 
-void PrintTo(const TextPlace& place, std::ostream* out) {
-    *out << place.name;
-}
-
 class TextClipTest : public testing::TestWithParam<TextPlace> {};
 
 TEST_P(TextClipTest, PaintsOnlyThePartOfTheBoxInsideThePicture) {
@@ -108,9 +107,7 @@ INSTANTIATE_TEST_SUITE_P(Extremes, TextClipTest,
                                          TextPlace{"FarBelowRight", INT_MAX, INT_MAX},
                                          TextPlace{"FarLeftOnTheRows", INT_MIN, 2},
                                          TextPlace{"BelowOnTheColumns", 3, INT_MAX}),
-                         [](const testing::TestParamInfo<TextPlace>& info) {
-                             return info.param.name;
-                         });
+                         namedCases::byName);
 
 TEST(WriteTextTest, StartsAtTheOriginAndMovesRightByEachTextsWidth) {
     openCovered(300, 60);

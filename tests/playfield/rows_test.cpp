@@ -3,12 +3,13 @@
 #include <string>
 #include <vector>
 
-#include "board_text.h"
 #include "playfield/playfield.h"
+#include "playfield_fixture.h"
 #include "test_platform.h"
 
 namespace {
 
+using namedCases::PrintTo;
 using testPlatform::DrawCall;
 using Frame = std::vector<DrawCall>;
 
@@ -90,140 +91,91 @@ TEST_F(RowClearing, WithoutAFullRowTouchesNothing) {
 
 struct ClearCase {
     const char* name;
-    const char* before;
-    const char* after;
+    const char* boards;  // before and after, side by side
     std::int32_t linesAdded;
     std::int32_t scoreAdded;
 };
-
-void PrintTo(const ClearCase& c, std::ostream* out) {
-    *out << c.name;
-}
 
 class ClearedBoard : public RowClearing, public ::testing::WithParamInterface<ClearCase> {};
 
 TEST_P(ClearedBoard, CollapsesSettlesAndScoresAsDrawn) {
     const ClearCase& c = GetParam();
-    setBoard(c.before);
+    const auto [before, after] = beforeAndAfter(c.boards);
+    setBoard(before);
 
     clearFullRows(lines, score);
 
-    EXPECT_EQ(boardText(), c.after);
+    EXPECT_EQ(boardText(), after);
     EXPECT_EQ(lines, 3 + c.linesAdded);
     EXPECT_EQ(score, 1000 + c.scoreAdded);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ClearedBoard,
-                         ::testing::Values(ClearCase{"oneRow",
-                                                     "..........\n"
-                                                     "...22.....\n"
-                                                     "..3333....\n"
-                                                     "1111111111\n",
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "...22.....\n"
-                                                     "..3333....\n",
-                                                     1, 100},
-                                           ClearCase{"rowsNineteenAndSeventeen",
-                                                     ".........9\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "8.........\n"
-                                                     "4444555566\n"
-                                                     "77.7......\n"
-                                                     "1111222233\n",
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     ".........9\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "8.........\n"
-                                                     "77.7......\n",
-                                                     2, 200},
-                                           // Serials in order of first appearance: 7 3 9 5.
-                                           // 3 is settled before 9 has moved out of its way,
-                                           // and 5, met last, is left where the collapse put it.
-                                           ClearCase{"serialsSettleInOrderButTheLast",
-                                                     "..........\n"
-                                                     "....3.....\n"
-                                                     "....9.....\n"
-                                                     ".7......5.\n"
-                                                     "7733339955\n"
-                                                     "..........\n",
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "....3.....\n"
-                                                     "..........\n"
-                                                     "....9...5.\n"
-                                                     ".7........\n",
-                                                     1, 100},
-                                           ClearCase{"fragmentFallsOneRowOnly",
-                                                     "..........\n"
-                                                     "1.........\n"
-                                                     "1.........\n"
-                                                     "1122222222\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "..........\n",
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     "1.........\n"
-                                                     "1.........\n"
-                                                     "..........\n"
-                                                     "..........\n",
-                                                     1, 100},
-                                           ClearCase{"fragmentOnAnotherPieceStays",
-                                                     "..........\n"
-                                                     ".1........\n"
-                                                     ".1........\n"
-                                                     "1122222222\n"
-                                                     ".5........\n",
-                                                     "..........\n"
-                                                     "..........\n"
-                                                     ".1........\n"
-                                                     ".1........\n"
-                                                     ".5........\n",
-                                                     1, 100},
-                                           ClearCase{"pieceOutsideTheFullRowsGetsNoFallStep",
-                                                     "..44......\n"
-                                                     "..44......\n"
-                                                     "..........\n"
-                                                     "1111333333\n"
-                                                     "..........\n",
-                                                     "..........\n"
-                                                     "..44......\n"
-                                                     "..44......\n"
-                                                     "..........\n"
-                                                     "..........\n",
-                                                     1, 100}),
-                         [](const auto& info) { return std::string(info.param.name); });
+const ClearCase clearCases[] = {
+    {"oneRow",
+     "..........   ..........\n"
+     "...22.....   ..........\n"
+     "..3333....   ...22.....\n"
+     "1111111111   ..3333....\n",
+     1, 100},
+    {"rowsNineteenAndSeventeen",
+     ".........9   ..........\n"
+     "..........   ..........\n"
+     "..........   .........9\n"
+     "..........   ..........\n"
+     "..........   ..........\n"
+     "..........   ..........\n"
+     "..........   ..........\n"
+     "..........   ..........\n"
+     "..........   ..........\n"
+     "..........   ..........\n"
+     "..........   ..........\n"
+     "..........   ..........\n"
+     "..........   ..........\n"
+     "..........   ..........\n"
+     "..........   ..........\n"
+     "..........   ..........\n"
+     "8.........   ..........\n"
+     "4444555566   ..........\n"
+     "77.7......   8.........\n"
+     "1111222233   77.7......\n",
+     2, 200},
+    // Serials in order of first appearance: 7 3 9 5.
+    // 3 is settled before 9 has moved out of its way,
+    // and 5, met last, is left where the collapse put it.
+    {"serialsSettleInOrderButTheLast",
+     "..........   ..........\n"
+     "....3.....   ..........\n"
+     "....9.....   ....3.....\n"
+     ".7......5.   ..........\n"
+     "7733339955   ....9...5.\n"
+     "..........   .7........\n",
+     1, 100},
+    {"fragmentFallsOneRowOnly",
+     "..........   ..........\n"
+     "1.........   ..........\n"
+     "1.........   ..........\n"
+     "1122222222   1.........\n"
+     "..........   1.........\n"
+     "..........   ..........\n"
+     "..........   ..........\n",
+     1, 100},
+    {"fragmentOnAnotherPieceStays",
+     "..........   ..........\n"
+     ".1........   ..........\n"
+     ".1........   .1........\n"
+     "1122222222   .1........\n"
+     ".5........   .5........\n",
+     1, 100},
+    {"pieceOutsideTheFullRowsGetsNoFallStep",
+     "..44......   ..........\n"
+     "..44......   ..44......\n"
+     "..........   ..44......\n"
+     "1111333333   ..........\n"
+     "..........   ..........\n",
+     1, 100},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClearedBoard, testing::ValuesIn(clearCases), namedCases::byName);
 
 TEST_F(RowClearing, ScoresByTheNumberOfRowsAtOnce) {
     struct {
@@ -257,14 +209,13 @@ TEST_F(RowClearing, ShowsTheEmptiedRowsThenPausesThenShowsTheCollapsedBoard) {
 
     const std::vector<Frame> frames = framesDrawn();
     ASSERT_EQ(frames.size(), 2u);
-    EXPECT_EQ(cellsShown(frames[0]),
-              "..#.......\n"
-              "..#.......\n"
-              "..........\n");
-    EXPECT_EQ(cellsShown(frames[1]),
-              "..........\n"
-              "..#.......\n"
-              "..#.......\n");
+    // The emptied rows, then the collapsed board.
+    const std::vector<std::string> shown = drawingsSideBySide(
+        "..#.......   ..........\n"
+        "..#.......   ..#.......\n"
+        "..........   ..#.......\n");
+    EXPECT_EQ(cellsShown(frames[0]), shown[0]);
+    EXPECT_EQ(cellsShown(frames[1]), shown[1]);
     const std::int64_t frameTimes[] = {0, 300 * testPlatform::millisecond};
     for (std::size_t i = 0; i < frames.size(); ++i) {
         SCOPED_TRACE(i);

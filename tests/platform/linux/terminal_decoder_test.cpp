@@ -3,10 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "named_cases.h"
 #include "platform/linux/keys.h"
 #include "seam/key_codes.h"
 
 namespace {
+
+using namedCases::PrintTo;
 
 // The bytes arrive in one burst; with pause set, the terminal then stays silent long
 // enough for a held-back Esc to count as a key.
@@ -76,7 +79,7 @@ TEST_P(TerminalBytes, BecomeConsoleKeys) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, TerminalBytes, testing::ValuesIn(decoderCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         namedCases::byName);
 
 TEST(TerminalDecoder, HoldsBytesOnlyInsideASequence) {
     keys::TerminalDecoder decoder;

@@ -3,10 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "named_cases.h"
 #include "platform/linux/keys.h"
 #include "seam/key_codes.h"
 
 namespace {
+
+using namedCases::PrintTo;
 
 struct KeyDownCase {
     const char* name;
@@ -55,8 +58,7 @@ TEST_P(KeyDown, GivesTheConsoleCodes) {
     EXPECT_EQ(keys::codesForKeyDown(c.key, c.modifiers), c.codes);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowKeys, KeyDown, testing::ValuesIn(keyDownCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(WindowKeys, KeyDown, testing::ValuesIn(keyDownCases), namedCases::byName);
 
 struct TextCase {
     const char* name;
@@ -82,7 +84,6 @@ TEST_P(Text, GivesOneKeyPerAsciiCharacter) {
     EXPECT_EQ(keys::codesForText(c.utf8), c.keys);
 }
 
-INSTANTIATE_TEST_SUITE_P(WindowText, Text, testing::ValuesIn(textCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(WindowText, Text, testing::ValuesIn(textCases), namedCases::byName);
 
 }  // namespace
