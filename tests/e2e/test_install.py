@@ -30,8 +30,6 @@ README = "share/doc/blockfall/README.md"
 METAINFO_DIR = "share/metainfo"
 # What both ways of installing put in place, under the prefix, besides the metainfo.
 SHARED_FILES = (ENTRY, ICON, SCALABLE_ICON, MANUAL_PAGE, README)
-
-
 # An install with CMake keeps the program in bin/; the package follows Debian.
 CMAKE_ONLY_FILES = ("bin/blockfall", "share/doc/blockfall/LICENSE")
 PACKAGE_ONLY_FILES = ("games/blockfall", "share/doc/blockfall/copyright",
