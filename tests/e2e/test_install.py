@@ -1,13 +1,16 @@
 #!/usr/bin/env python3
 """blockfall installed as a desktop program: `cmake --install` into a scratch prefix,
-the Debian package that CPack builds (its declared dependencies and its files), and
-the binary unpacked from that package started under a private X server.
+the Debian package that CPack builds (its declared dependencies, its files where
+Debian's policy puts them, one version throughout), apt's answer to installing it,
+and the game started from its installed path under a private X server.
 
-Usage: test_install.py SOURCE_DIR BUILD_DIR CMAKE CPACK
+Usage: test_install.py SOURCE_DIR BUILD_DIR CMAKE CPACK VERSION
 """
 
 import glob
+import gzip
 import os
+import re
 import struct
 import subprocess
 import sys
@@ -17,15 +20,20 @@ import unittest
 import harness
 from game_screen import Game
 
-SOURCE_DIR = BUILD_DIR = CMAKE = CPACK = ""
+SOURCE_DIR = BUILD_DIR = CMAKE = CPACK = VERSION = ""
 
-INSTALLED_FILES = (
-    "bin/blockfall",
-    "share/applications/blockfall.desktop",
-    "share/icons/hicolor/64x64/apps/blockfall.png",
-    "share/doc/blockfall/README.md",
-    "share/doc/blockfall/LICENSE",
-)
+ENTRY = "share/applications/blockfall.desktop"
+ICON = "share/icons/hicolor/64x64/apps/blockfall.png"
+SCALABLE_ICON = "share/icons/hicolor/scalable/apps/blockfall.svg"
+MANUAL_PAGE = "share/man/man6/blockfall.6.gz"
+README = "share/doc/blockfall/README.md"
+METAINFO_DIR = "share/metainfo"
+# What both ways of installing put in place, under the prefix, besides the metainfo.
+SHARED_FILES = (ENTRY, ICON, SCALABLE_ICON, MANUAL_PAGE, README)
+# An install with CMake keeps the program in bin/; the package follows Debian.
+CMAKE_ONLY_FILES = ("bin/blockfall", "share/doc/blockfall/LICENSE")
+PACKAGE_ONLY_FILES = ("games/blockfall", "share/doc/blockfall/copyright",
+                      "share/doc/blockfall/changelog.gz")
 # What the game needs at run time, by the package names Debian gives them.
 RUNTIME_DEPENDENCIES = ("libsdl2-2.0-0", "libsdl2-ttf-2.0-0", "libfontconfig1",
                         "fonts-wqy-zenhei")
@@ -48,49 +56,127 @@ def run(*command):
                           timeout=120).stdout
 
 
-class InstallTest(unittest.TestCase):
-    def setUp(self):
-        self.scratch = tempfile.TemporaryDirectory()
-        self.addCleanup(self.scratch.cleanup)
+def differing_pixels(first, second):
+    """ImageMagick's count of the pixels in which two pictures differ."""
+    result = subprocess.run(["compare", "-metric", "AE", first, second, "null:"],
+                            capture_output=True, text=True, timeout=60)
+    return int(float(result.stderr.split()[0]))
 
-    def test_cmake_install_puts_the_program_its_entry_icon_and_docs_in_place(self):
-        prefix = os.path.join(self.scratch.name, "prefix")
+
+def entry_fields(path):
+    lines = read(path).decode().splitlines()
+    assert lines[0] == "[Desktop Entry]", lines
+    return dict(line.split("=", 1) for line in lines[1:])
+
+
+def metainfo_file(folder):
+    """The one metainfo file in the folder, after checking that it is named by the id it
+    gives, in reverse-DNS form."""
+    names = os.listdir(folder)
+    assert len(names) == 1, names
+    component_id = re.search(r"<id>([^<]+)</id>", read(os.path.join(folder, names[0])).decode())
+    assert component_id and re.fullmatch(r"[a-z0-9]+(\.[a-z0-9]+){2,}", component_id[1]), names
+    assert names[0] == f"{component_id[1]}.metainfo.xml", names
+    return os.path.join(folder, names[0])
+
+
+class CMakeInstallTest(unittest.TestCase):
+    def test_puts_the_program_in_bin_and_its_entry_icons_manual_and_docs_in_place(self):
+        scratch = tempfile.TemporaryDirectory()
+        self.addCleanup(scratch.cleanup)
+        prefix = scratch.name
         run(CMAKE, "--install", BUILD_DIR, "--prefix", prefix)
-        for name in INSTALLED_FILES:
+        for name in SHARED_FILES + CMAKE_ONLY_FILES:
             self.assertTrue(os.path.isfile(os.path.join(prefix, name)), name)
+        metainfo_file(os.path.join(prefix, METAINFO_DIR))
+        for name in PACKAGE_ONLY_FILES:
+            self.assertFalse(os.path.exists(os.path.join(prefix, name)), name)
         self.assertTrue(os.access(os.path.join(prefix, "bin/blockfall"), os.X_OK))
-        entry = read(os.path.join(prefix, INSTALLED_FILES[1])).decode().splitlines()
+        entry = entry_fields(os.path.join(prefix, ENTRY))
         # The game asks its questions on a terminal, so the launcher must open one.
-        for line in ("[Desktop Entry]", "Type=Application", "Exec=blockfall", "Icon=blockfall",
-                     "Terminal=true"):
-            self.assertIn(line, entry)
-        self.assertEqual(png_size(os.path.join(prefix, INSTALLED_FILES[2])), (64, 64))
+        expected = {"Type": "Application", "Exec": "blockfall", "Icon": "blockfall",
+                    "Terminal": "true", "Categories": "Game;LogicGame;"}
+        self.assertEqual({key: entry.get(key) for key in expected}, expected)
+        self.assertEqual(png_size(os.path.join(prefix, ICON)), (64, 64))
         for name in ("README.md", "LICENSE"):
             self.assertEqual(read(os.path.join(prefix, "share/doc/blockfall", name)),
                              read(os.path.join(SOURCE_DIR, name)), name)
 
-    def test_debian_package_declares_its_dependencies_and_its_binary_starts(self):
-        package_dir = os.path.join(self.scratch.name, "package")
+
+class DebianPackageTest(unittest.TestCase):
+    """One package for all the tests, built as `cpack -G DEB` builds it and unpacked."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.scratch = tempfile.TemporaryDirectory()
         run(CPACK, "-G", "DEB", "--config", os.path.join(BUILD_DIR, "CPackConfig.cmake"),
-            "-B", package_dir)
-        packages = glob.glob(os.path.join(package_dir, "*.deb"))
-        self.assertEqual(len(packages), 1, packages)
-        control = run("dpkg-deb", "--field", packages[0], "Package", "Depends")
-        fields = dict(line.split(": ", 1) for line in control.splitlines())
-        self.assertEqual(fields["Package"], "blockfall")
-        depends = [alternative.split()[0] for dependency in fields["Depends"].split(",")
+            "-B", cls.scratch.name)
+        cls.packages = glob.glob(os.path.join(cls.scratch.name, "*.deb"))
+        cls.package = cls.packages[0] if cls.packages else ""
+        cls.root = os.path.join(cls.scratch.name, "root")
+        if cls.package:
+            run("dpkg-deb", "--extract", cls.package, cls.root)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.scratch.cleanup()
+
+    def installed(self, name):
+        return os.path.join(self.root, "usr", name)
+
+    def field(self, name):
+        return run("dpkg-deb", "--field", self.package, name).strip()
+
+    def test_is_one_package_of_section_games_with_the_run_time_dependencies(self):
+        self.assertEqual(len(self.packages), 1, self.packages)
+        self.assertEqual((self.field("Package"), self.field("Section")), ("blockfall", "games"))
+        depends = [alternative.split()[0] for dependency in self.field("Depends").split(",")
                    for alternative in dependency.split("|")]
         for dependency in RUNTIME_DEPENDENCIES:
             self.assertIn(dependency, depends)
-        listing = run("dpkg-deb", "--contents", packages[0])
-        for name in INSTALLED_FILES:
-            self.assertIn(f"./usr/{name}\n", listing)
 
-        root = os.path.join(self.scratch.name, "root")
-        run("dpkg-deb", "--extract", packages[0], root)
+    def test_holds_the_game_in_usr_games_and_no_program_in_usr_bin(self):
+        listing = run("dpkg-deb", "--contents", self.package)
+        for name in SHARED_FILES + PACKAGE_ONLY_FILES:
+            self.assertIn(f"./usr/{name}\n", listing)
+        self.assertNotIn("./usr/bin/", listing)
+        self.assertNotIn("LICENSE", listing)
+        # The launcher finds the game on the PATH, of which /usr/games is a part.
+        self.assertEqual(entry_fields(self.installed(ENTRY))["Exec"], "blockfall")
+        self.assertTrue(os.access(self.installed("games/blockfall"), os.X_OK))
+
+    def test_gives_the_project_version_in_its_control_metainfo_manual_and_changelog(self):
+        metainfo = read(metainfo_file(self.installed(METAINFO_DIR))).decode()
+        manual = gzip.decompress(read(self.installed(MANUAL_PAGE))).decode()
+        changelog = gzip.decompress(
+            read(self.installed("share/doc/blockfall/changelog.gz"))).decode()
+        versions = {
+            "control": self.field("Version"),
+            "metainfo": re.findall(r'<release version="([^"]+)"', metainfo),
+            "manual": re.findall(r'^\.TH BLOCKFALL 6 "[^"]*" "blockfall ([^"]+)"', manual,
+                                 re.MULTILINE),
+            "changelog": re.findall(r"^blockfall \(([^)]+)\)", changelog, re.MULTILINE),
+        }
+        self.assertEqual(versions, {"control": VERSION, "metainfo": [VERSION],
+                                    "manual": [VERSION], "changelog": [VERSION]})
+
+    def test_scalable_icon_draws_the_64_px_icon(self):
+        drawn = os.path.join(self.scratch.name, "scalable-at-64.png")
+        run("rsvg-convert", "--width", "64", "--height", "64", "--output", drawn,
+            self.installed(SCALABLE_ICON))
+        self.assertEqual(differing_pixels(drawn, self.installed(ICON)), 0)
+
+    def test_apt_would_install_it_with_what_it_depends_on(self):
+        # Only a simulation: a real install would change the machine the tests run on.
+        # apt takes the file as a package only by a path with a slash in it.
+        answer = run("apt-get", "-o", "DPkg::Lock::Timeout=600", "--simulate", "install",
+                     os.path.abspath(self.package))
+        self.assertRegex(answer, rf"(?m)^Inst blockfall \({re.escape(VERSION)} ")
+
+    def test_game_starts_from_its_installed_path(self):
         server = harness.XServer(1280, 1024)
         self.addCleanup(server.stop)
-        game = Game(os.path.join(root, "usr/bin/blockfall"), server, 10, 10)
+        game = Game(self.installed("games/blockfall"), server, 10, 10)
         self.addCleanup(game.close)
         self.assertEqual(harness.client_size(game.window), (500, 300))
         game.wait_for_screen("the first piece", lambda image: game.layout.read_board(image)
@@ -99,6 +185,6 @@ class InstallTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    SOURCE_DIR, BUILD_DIR, CMAKE, CPACK = sys.argv[1:5]
-    del sys.argv[1:5]
+    SOURCE_DIR, BUILD_DIR, CMAKE, CPACK, VERSION = sys.argv[1:6]
+    del sys.argv[1:6]
     unittest.main()
