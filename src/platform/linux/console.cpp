@@ -1,6 +1,10 @@
+#include <fcntl.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <iostream>
 #include <thread>
 
@@ -8,7 +12,30 @@
 #include "platform/linux/window.h"
 #include "seam/system.h"
 
+namespace {
+
+// A descriptor of 0, 1 or 2 that was closed when the program started would go to the
+// next file opened, the display's connection among them: the texts would be written
+// into it, or the answers read from it. Each is given /dev/null instead.
+void openNullOnClosedStandardStreams() {
+    for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (fcntl(stream, F_GETFD) != -1 || errno != EBADF) {
+            continue;
+        }
+        // open() takes the lowest free descriptor, this very one: those below it are open.
+        if (open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY) != stream) {
+            std::fprintf(stderr,
+                         "blockfall: descriptor %d is closed and /dev/null cannot be opened\n",
+                         stream);
+            _exit(1);
+        }
+    }
+}
+
+}  // namespace
+
 void startPlatform() {
+    openNullOnClosedStandardStreams();
     window::start();
 }
 
