@@ -1,11 +1,15 @@
 #include <fcntl.h>
+#include <poll.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
+#include <streambuf>
+#include <system_error>
 #include <thread>
 
 #include "platform/linux/console.h"
@@ -31,6 +35,31 @@ void openNullOnClosedStandardStreams() {
         }
     }
 }
+
+// Standard input through read(2): a failed read throws, where stdio, under std::cin,
+// would report it as the end of the input.
+class StandardInputBuffer : public std::streambuf {
+  protected:
+    int_type underflow() override {
+        for (;;) {
+            ssize_t count = read(STDIN_FILENO, bytes_.data(), bytes_.size());
+            if (count >= 0) {
+                setg(bytes_.data(), bytes_.data(), bytes_.data() + count);
+                return count == 0 ? traits_type::eof() : traits_type::to_int_type(bytes_[0]);
+            }
+            if (errno == EAGAIN) {
+                // Standard input left non-blocking by whoever shares it.
+                pollfd readable{STDIN_FILENO, POLLIN, 0};
+                poll(&readable, 1, -1);
+            } else if (errno != EINTR) {
+                throw std::system_error(errno, std::generic_category());
+            }
+        }
+    }
+
+  private:
+    std::array<char, 4096> bytes_{};
+};
 
 }  // namespace
 
@@ -77,7 +106,14 @@ void sleepMilliseconds(int milliseconds) {
 }
 
 std::istream& consoleInput() {
-    return std::cin;
+    // Never destroyed, like std::cin: a thread that ends the process may find the game
+    // thread still reading.
+    static std::istream& input = []() -> std::istream& {
+        auto& stream = *new std::istream(new StandardInputBuffer);
+        stream.tie(&std::cout);
+        return stream;
+    }();
+    return input;
 }
 std::ostream& consoleOutput() {
     return std::cout;
