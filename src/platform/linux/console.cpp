@@ -47,6 +47,11 @@ class StandardInputBuffer : public std::streambuf {
                 setg(bytes_.data(), bytes_.data(), bytes_.data() + count);
                 return count == 0 ? traits_type::eof() : traits_type::to_int_type(bytes_[0]);
             }
+            if (errno == EIO && fromTerminal_) {
+                // What a terminal that went away (its window closed) reads as: the end
+                // of its input.
+                return traits_type::eof();
+            }
             if (errno == EAGAIN) {
                 // Standard input left non-blocking by whoever shares it.
                 pollfd readable{STDIN_FILENO, POLLIN, 0};
@@ -58,6 +63,8 @@ class StandardInputBuffer : public std::streambuf {
     }
 
   private:
+    // Asked when the input is first wanted, before its first read.
+    const bool fromTerminal_ = isatty(STDIN_FILENO) == 1;
     std::array<char, 4096> bytes_{};
 };
 
