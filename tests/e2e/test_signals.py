@@ -48,10 +48,9 @@ os.setpgid(program, program)
 os.tcsetpgrp(0, program)
 while True:
     _, status = os.waitpid(program, os.WUNTRACED)
-    if os.WIFSTOPPED(status):
-        os.write(1, b"[job stopped by %d]" % os.WSTOPSIG(status))
-    else:
-        sys.exit(os.waitstatus_to_exitcode(status) & 0xFF)
+    if not os.WIFSTOPPED(status):
+        break
+    os.write(1, b"[job stopped by %d]" % os.WSTOPSIG(status))
 """
 
 server = None
@@ -75,6 +74,13 @@ def signal_name(number):
         return signal.Signals(number).name
     except ValueError:
         return f"SIGRTMIN+{number - signal.SIGRTMIN}"
+
+
+def kill_if_running(pid):
+    try:
+        os.kill(pid, signal.SIGKILL)
+    except ProcessLookupError:
+        pass
 
 
 def answer_questions(program, rows):
@@ -103,6 +109,7 @@ class JobControlTest(unittest.TestCase):
         self.addCleanup(self.shell.close)
         answer_questions(self.shell, TALL_ROWS)
         self.game = self.program_pid()
+        self.addCleanup(kill_if_running, self.game)
         self.connection = server.connect()
         self.addCleanup(self.connection.close)
 
