@@ -330,8 +330,8 @@ void stopAtExit() {
     state.stopping = true;
     wakeWindowThread(state);
     state.changed.notify_all();
-    // Xlib's handler of a protocol error calls exit() on the window thread itself,
-    // which cannot wait for its own end.
+    // exit() called on the window thread, by a library it calls into, cannot wait for
+    // that thread's own end.
     if (!state.thread.joinable() || state.thread.get_id() == std::this_thread::get_id()) {
         return;
     }
