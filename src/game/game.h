@@ -7,5 +7,6 @@ int runGame();
 
 // Asks for one board dimension until an accepted value (10 to 300) is stored in
 // target; metric 0 asks for the width, any other value for the height. Returns false,
-// with target untouched, when the console input has ended.
+// with target untouched, when the console input has ended. A failed read of the console
+// input propagates as the exception that the input's stream buffer throws.
 bool promptDimension(std::int32_t& target, int metric);

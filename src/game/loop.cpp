@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <exception>
 #include <ostream>
 #include <string>
 
@@ -46,11 +47,18 @@ struct KeyPress {
 };
 
 bool askBoardSize() {
-    if (promptDimension(boardRows, 1) && promptDimension(boardCols, 0)) {
-        return true;
+    try {
+        if (promptDimension(boardRows, 1) && promptDimension(boardCols, 0)) {
+            return true;
+        }
+        consoleErrors() << "\nblockfall: the console input ended before the board size was "
+                           "given\n"
+                        << std::flush;
+    } catch (const std::exception& failure) {
+        consoleErrors() << "\nblockfall: the console input could not be read: " << failure.what()
+                        << "\n"
+                        << std::flush;
     }
-    consoleErrors() << "\nblockfall: the console input ended before the board size was given\n"
-                    << std::flush;
     return false;
 }
 

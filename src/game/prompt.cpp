@@ -1,5 +1,7 @@
+#include <cstddef>
 #include <cstdint>
 #include <istream>
+#include <locale>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -11,6 +13,8 @@ namespace {
 
 constexpr std::int32_t smallestDimension = 10;
 constexpr std::int32_t largestDimension = 300;
+// More than the sign and the digits of any 32-bit value, with room to spare.
+constexpr std::size_t longestKeptAnswer = 64;
 
 void say(const char* text) {
     consoleOutput() << text << std::flush;
@@ -40,6 +44,61 @@ bool acceptAnswer(const std::string& word, std::int32_t& value) {
     return true;
 }
 
+using Traits = std::char_traits<char>;
+
+bool isSign(char c) {
+    return c == '+' || c == '-';
+}
+
+bool isEnd(Traits::int_type c) {
+    return Traits::eq_int_type(c, Traits::eof());
+}
+
+// Whether kept is a zero that leads the digits, after the sign if there is one.
+bool holdsJustALeadingZero(const std::string& kept) {
+    std::size_t digitsStart = !kept.empty() && isSign(kept[0]) ? 1 : 0;
+    return kept.size() == digitsStart + 1 && kept[digitsStart] == '0';
+}
+
+// Zeros that lead the digits are kept as one, and nothing after longestKeptAnswer
+// characters. Neither changes what std::stoi makes of the answer: leading zeros add
+// nothing to the number, and a cut among the digits leaves more of them than any
+// 32-bit value has, so the answer is out of range either way.
+void keep(std::string& kept, char character) {
+    bool redundantZero = character == '0' && holdsJustALeadingZero(kept);
+    if (!redundantZero && kept.size() < longestKeptAnswer) {
+        kept.push_back(character);
+    }
+}
+
+// Reads one whitespace-delimited word as >> would, keeping of it only what the
+// conversion can use, so that memory stays bounded however long the word is. False
+// when the input ended first; a read error propagates as the stream buffer's exception.
+bool readAnswer(std::istream& input, std::string& kept) {
+    if (!input.good()) {
+        input.setstate(std::ios::failbit);
+        return false;
+    }
+    std::streambuf& bytes = *input.rdbuf();
+    const auto& kinds = std::use_facet<std::ctype<char>>(input.getloc());
+    auto isSpace = [&](Traits::int_type c) {
+        return kinds.is(std::ctype_base::space, Traits::to_char_type(c));
+    };
+    Traits::int_type c = bytes.sgetc();
+    while (!isEnd(c) && isSpace(c)) {
+        c = bytes.snextc();
+    }
+    kept.clear();
+    while (!isEnd(c) && !isSpace(c)) {
+        keep(kept, Traits::to_char_type(c));
+        c = bytes.snextc();
+    }
+    if (isEnd(c)) {
+        input.setstate(kept.empty() ? std::ios::eofbit | std::ios::failbit : std::ios::eofbit);
+    }
+    return !kept.empty();
+}
+
 }  // namespace
 
 bool promptDimension(std::int32_t& target, int metric) {
@@ -48,7 +107,7 @@ bool promptDimension(std::int32_t& target, int metric) {
     for (;;) {
         say(prompt);
         std::string word;
-        if (!(consoleInput() >> word)) {
+        if (!readAnswer(consoleInput(), word)) {
             return false;
         }
         std::int32_t value = 0;

@@ -1,7 +1,13 @@
+#include <cerrno>
+#include <cstddef>
 #include <cstdint>
+#include <streambuf>
 #include <string>
+#include <system_error>
+#include <utility>
 
 #include "game_fixture.h"
+#include "seam/system.h"
 
 namespace gameTest {
 namespace {
@@ -108,6 +114,93 @@ TEST_F(Prompt, EndOfInputLeavesTheTargetUntouched) {
         EXPECT_EQ(target, 77);
         EXPECT_EQ(testPlatform::consoleOutputText(), input.transcript);
     }
+}
+
+struct LongAnswer {
+    std::string typed;
+    std::string transcript;
+    std::int32_t stored;
+};
+
+// However long the answer, the digits that start it decide, as the conversion decides.
+TEST_F(Prompt, LongAnswersAreJudgedByTheDigitsThatStartThem) {
+    const std::string ask = heightPrompt;
+    const std::size_t million = 1'000'000;
+    const LongAnswer answers[] = {
+        {std::string(100, '0') + "15\n", ask, 15},
+        {"-" + std::string(100, '0') + "20\n10\n", ask + tooSmall + ask, 10},
+        {"+" + std::string(200, '0') + "\n10\n", ask + tooSmall + ask, 10},
+        {std::string(63, '0') + "25\n", ask, 25},
+        {std::string(million, '0') + "300\n", ask, 300},
+        {std::string(million, '0') + "301\n10\n", ask + tooLarge + ask, 10},
+        {std::string(70, '0') + "2147483648\n10\n", ask + outOfRange + ask, 10},
+        {std::string(65, '1') + "\n10\n", ask + outOfRange + ask, 10},
+        {"-" + std::string(70, '9') + "\n10\n", ask + outOfRange + ask, 10},
+        {std::string(million, '7') + "\n10\n", ask + outOfRange + ask, 10},
+        {"12" + std::string(million, 'x') + "\n", ask, 12},
+        {std::string(million, 'a') + "\n10\n", ask + notANumber + ask, 10},
+    };
+    for (const LongAnswer& answer : answers) {
+        SCOPED_TRACE(answer.typed.substr(0, 80));
+        startFreshProcess();
+        testPlatform::setConsoleInput(answer.typed);
+        std::int32_t target = 0;
+        EXPECT_TRUE(promptDimension(target, 1));
+        EXPECT_EQ(target, answer.stored);
+        EXPECT_EQ(testPlatform::consoleOutputText(), answer.transcript);
+    }
+}
+
+// Gives its text, then fails the next read as a broken device would.
+class FailingInput : public std::streambuf {
+  public:
+    explicit FailingInput(std::string text) : text_(std::move(text)) {
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
+    }
+
+  protected:
+    int_type underflow() override { throw std::system_error(EIO, std::generic_category()); }
+
+  private:
+    std::string text_;
+};
+
+// The console input reads from buffer for as long as it lives.
+class InputFrom {
+  public:
+    explicit InputFrom(std::streambuf& buffer) : previous_(consoleInput().rdbuf(&buffer)) {}
+    ~InputFrom() { consoleInput().rdbuf(previous_); }
+    InputFrom(const InputFrom&) = delete;
+    InputFrom& operator=(const InputFrom&) = delete;
+
+  private:
+    std::streambuf* previous_;
+};
+
+TEST_F(Prompt, ReadErrorReachesTheCallerAfterTheAnswersBeforeIt) {
+    FailingInput failing("20\n3");
+    InputFrom input(failing);
+    std::int32_t rows = 0;
+    std::int32_t cols = 77;
+    EXPECT_TRUE(promptDimension(rows, 1));
+    EXPECT_EQ(rows, 20);
+    EXPECT_THROW(promptDimension(cols, 0), std::system_error);
+    EXPECT_EQ(cols, 77);
+}
+
+TEST_F(Prompt, ReadErrorEndsTheProgramAsOneBeforeAnyWindow) {
+    FailingInput failing("20\n");
+    InputFrom input(failing);
+    EXPECT_EQ(runGame(), 1);
+    EXPECT_EQ(testPlatform::consoleOutputText(),
+              std::string(helpText) + heightPrompt + widthPrompt);
+    const std::string errors = testPlatform::consoleErrorText();
+    EXPECT_NE(errors.find("console input could not be read: " +
+                          std::system_error(EIO, std::generic_category()).code().message()),
+              std::string::npos)
+        << errors;
+    EXPECT_EQ(errors.find("input ended"), std::string::npos) << errors;
+    EXPECT_FALSE(testPlatform::windowOpened());
 }
 
 }  // namespace

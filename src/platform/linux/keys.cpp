@@ -2,6 +2,7 @@
 
 #include <SDL_keycode.h>
 
+#include <algorithm>
 #include <array>
 
 #include "seam/key_codes.h"
@@ -92,12 +93,19 @@ bool isAscii(unsigned char byte) {
 }
 
 void addPlainByte(unsigned char byte, std::vector<KeyCodes>& keys) {
-    if (byte == terminalBackspace) {
+    // Ctrl+@ (Ctrl+Space, Ctrl+2) types a NUL byte, which the console gives as the
+    // prefix 0 and the code 3: a lone 0 would be a prefix without its code.
+    if (byte == 0) {
+        keys.push_back({functionPrefix, 3});
+    } else if (byte == terminalBackspace) {
         keys.push_back({8});
     } else if (isAscii(byte)) {
         keys.push_back({byte});
     }
 }
+
+// Numbers from this on name no key; longer runs of digits stay at it.
+constexpr int noKeyNumber = 1000;
 
 int firstParameter(std::string_view parameters) {
     int number = 0;
@@ -105,7 +113,7 @@ int firstParameter(std::string_view parameters) {
         if (digit < '0' || digit > '9') {
             break;
         }
-        number = number * 10 + (digit - '0');
+        number = std::min(noKeyNumber, number * 10 + (digit - '0'));
     }
     return number;
 }

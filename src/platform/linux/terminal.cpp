@@ -20,12 +20,21 @@ namespace {
 
 // Read by the signal handlers: plain data, written before any handler is installed.
 termios savedSettings{};
+termios rawSettings{};
 std::atomic<bool> settingsChanged{false};
+// Cleared before the normal end puts the settings back, so that a late SIGCONT cannot
+// bring raw mode back after it.
+std::atomic<bool> rawWanted{false};
 std::array<struct sigaction, NSIG> previousActions{};
 
-// Each ends the process; each must leave the terminal as it was found.
-constexpr std::array<int, 8> waysOut{SIGINT, SIGTERM, SIGHUP, SIGSEGV,
-                                     SIGBUS, SIGFPE,  SIGILL, SIGABRT};
+// Every signal whose default action ends the process (SIGKILL cannot be caught); the
+// real-time signals, which end it too, are added from SIGRTMIN to SIGRTMAX.
+constexpr std::array<int, 22> fatalSignals{SIGHUP,  SIGINT,  SIGQUIT,   SIGILL,  SIGTRAP, SIGABRT,
+                                           SIGBUS,  SIGFPE,  SIGUSR1,   SIGSEGV, SIGUSR2, SIGPIPE,
+                                           SIGALRM, SIGTERM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                                           SIGPROF, SIGIO,   SIGPWR,    SIGSYS};
+// Every signal whose default action stops the process (SIGSTOP cannot be caught).
+constexpr std::array<int, 3> stopSignals{SIGTSTP, SIGTTIN, SIGTTOU};
 
 // Escape sequences arrive in one burst; an Esc with nothing after it for this long was
 // the Esc key.
@@ -37,27 +46,81 @@ std::thread* reader = nullptr;
 int stopReadEnd = -1;
 int stopWriteEnd = -1;
 
+// The settings of a terminal belong to the job in its foreground; from the background,
+// setting them would stop the process (SIGTTOU). A terminal that is not the
+// controlling one has no foreground job, and is always ours to set.
+bool inForeground() {
+    pid_t foreground = tcgetpgrp(STDIN_FILENO);
+    return foreground == -1 || foreground == getpgrp();
+}
+
+void setSettings(const termios& settings) {
+    if (inForeground()) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &settings);
+    }
+}
+
 void restoreAndReraise(int signal) {
     restore();
     sigaction(signal, &previousActions[signal], nullptr);
     raise(signal);
 }
 
-void catchWaysOut() {
-    for (int signal : waysOut) {
-        struct sigaction previous {};
-        sigaction(signal, nullptr, &previous);
-        // A signal the caller chose to ignore (nohup) stays ignored.
-        if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN) {
-            continue;
-        }
-        previousActions[signal] = previous;
-        struct sigaction action {};
-        action.sa_handler = restoreAndReraise;
-        action.sa_flags = SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        sigaction(signal, &action, nullptr);
+// The shell takes the terminal back while the game is stopped, so it gets it as it was.
+void restoreAndStop(int signal) {
+    int savedErrno = errno;
+    restore();
+    struct sigaction ours {};
+    sigaction(signal, &previousActions[signal], &ours);
+    sigset_t justThis;
+    sigemptyset(&justThis);
+    sigaddset(&justThis, signal);
+    sigprocmask(SIG_UNBLOCK, &justThis, nullptr);
+    // The process stops here and goes on from here when it is continued, or goes on at
+    // once when its process group is orphaned (no job control to continue it).
+    raise(signal);
+    sigaction(signal, &ours, nullptr);
+    if (rawWanted) {
+        setSettings(rawSettings);
     }
+    errno = savedErrno;
+}
+
+// Continued after a stop: the shell has put its own settings on the terminal meanwhile.
+void backToRawMode(int) {
+    int savedErrno = errno;
+    if (rawWanted) {
+        setSettings(rawSettings);
+    }
+    errno = savedErrno;
+}
+
+void catchSignal(int signal, void (*handler)(int)) {
+    struct sigaction previous {};
+    sigaction(signal, nullptr, &previous);
+    // A signal the caller chose to ignore (nohup) stays ignored.
+    if ((previous.sa_flags & SA_SIGINFO) == 0 && previous.sa_handler == SIG_IGN) {
+        return;
+    }
+    previousActions[signal] = previous;
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+}
+
+void catchWaysOut() {
+    for (int signal : fatalSignals) {
+        catchSignal(signal, restoreAndReraise);
+    }
+    for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) {
+        catchSignal(signal, restoreAndReraise);
+    }
+    for (int signal : stopSignals) {
+        catchSignal(signal, restoreAndStop);
+    }
+    catchSignal(SIGCONT, backToRawMode);
 }
 
 termios rawFrom(const termios& settings) {
@@ -132,10 +195,11 @@ void startReading(KeyQueue& keys) {
     }
     stopReadEnd = stopPipe[0];
     stopWriteEnd = stopPipe[1];
+    rawSettings = rawFrom(savedSettings);
     catchWaysOut();
     settingsChanged = true;
-    termios raw = rawFrom(savedSettings);
-    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    rawWanted = true;
+    setSettings(rawSettings);
     reader = new std::thread(readTerminal, std::ref(keys), stopReadEnd);
 }
 
@@ -143,6 +207,9 @@ void stop() {
     if (reader == nullptr) {
         return;
     }
+    rawWanted = false;
+    restore();
+    settingsChanged = false;
     const char stopByte = 0;
     [[maybe_unused]] ssize_t written = write(stopWriteEnd, &stopByte, 1);
     reader->join();
@@ -150,13 +217,11 @@ void stop() {
     reader = nullptr;
     close(stopReadEnd);
     close(stopWriteEnd);
-    restore();
-    settingsChanged = false;
 }
 
 void restore() {
     if (settingsChanged) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &savedSettings);
+        setSettings(savedSettings);
     }
 }
 

@@ -8,8 +8,10 @@ namespace terminal {
 
 // When standard input is a terminal: saves its settings, puts it into raw mode, makes
 // every way out put them back, and starts the reader thread. Otherwise does nothing.
+// A stop by job control puts the settings back too, and raw mode returns when the
+// program is continued.
 void startReading(KeyQueue& keys);
-// The normal end: stops the reader thread and puts the settings back.
+// The normal end: puts the settings back and stops the reader thread.
 void stop();
 // Puts the saved settings back. Async-signal-safe, for the close box and signals.
 void restore();

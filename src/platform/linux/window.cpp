@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
@@ -21,12 +22,18 @@
 #include "platform/linux/console.h"
 #include "platform/linux/keys.h"
 #include "platform/linux/terminal.h"
+#include "platform/linux/x11_errors.h"
 #include "platform/linux/x11_keys.h"
 
 namespace window {
 namespace {
 
 constexpr Uint64 presentIntervalMilliseconds = 17;
+// A display that has not answered for this long is taken as frozen (its server stopped).
+constexpr auto displayAnswerLimit = std::chrono::seconds(5);
+// At exit the window thread may be stuck in a call to a display that no longer answers:
+// the exit waits for it no longer than this.
+constexpr auto windowThreadEndLimit = std::chrono::seconds(2);
 // However fast events come, the window thread gets back to presenting after this many.
 constexpr int eventsPerRound = 256;
 
@@ -55,6 +62,8 @@ struct Shared {
     bool wakePending = false;
     Picture published;
     bool publishedFresh = false;
+    // The window thread has left SDL for good.
+    bool threadEnded = false;
 };
 
 // Never destroyed: the window thread uses it until the atexit handler has joined it.
@@ -244,6 +253,8 @@ void setPhase(Shared& state, Phase phase, std::string error = {}) {
 }
 
 bool startVideo(Shared& state) {
+    // Before SDL's own error handler, which hands every error on to the one it found.
+    x11_errors::endProcessAtDisplayFailure(programName());
     SDL_DisplayMode desktop{};
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
         setPhase(state, Phase::Failed, SDL_GetError());
@@ -283,7 +294,7 @@ bool createWindow(Shared& state, Viewer& viewer) {
     return true;
 }
 
-void runWindowThread(Shared& state) {
+void runVideo(Shared& state) {
     // Signals are the terminal's business: SDL must not turn SIGINT into a quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A desktop or nothing: SDL would otherwise fall back to drawing off screen, or
@@ -304,18 +315,43 @@ void runWindowThread(Shared& state) {
     SDL_Quit();
 }
 
+void runWindowThread(Shared& state) {
+    runVideo(state);
+    std::lock_guard lock(state.mutex);
+    state.threadEnded = true;
+    state.changed.notify_all();
+}
+
 void stopAtExit() {
-    Shared& state = shared();
-    {
-        std::lock_guard lock(state.mutex);
-        state.stopping = true;
-        wakeWindowThread(state);
-        state.changed.notify_all();
-    }
-    if (state.thread.joinable()) {
-        state.thread.join();
-    }
+    // The player gets the terminal back first, whatever the display does.
     terminal::stop();
+    Shared& state = shared();
+    std::unique_lock lock(state.mutex);
+    state.stopping = true;
+    wakeWindowThread(state);
+    state.changed.notify_all();
+    // exit() called on the window thread, by a library it calls into, cannot wait for
+    // that thread's own end.
+    if (!state.thread.joinable() || state.thread.get_id() == std::this_thread::get_id()) {
+        return;
+    }
+    if (state.changed.wait_for(lock, windowThreadEndLimit, [&] { return state.threadEnded; })) {
+        lock.unlock();
+        state.thread.join();
+    } else {
+        // Stuck in a call to the display: the process ends around it.
+        state.thread.detach();
+    }
+}
+
+// Waits until ready holds, and ends the program with status 1 when the display
+// leaves it waiting too long. The terminal is not in raw mode yet.
+template <typename Ready>
+void waitForDisplay(std::unique_lock<std::mutex>& lock, Ready ready) {
+    if (!shared().changed.wait_for(lock, displayAnswerLimit, ready)) {
+        std::fprintf(stderr, "%s: the display does not answer.\n", programName().c_str());
+        _exit(1);
+    }
 }
 
 }  // namespace
@@ -324,7 +360,7 @@ void start() {
     Shared& state = shared();
     state.thread = std::thread(runWindowThread, std::ref(state));
     std::unique_lock lock(state.mutex);
-    state.changed.wait(lock, [&] { return state.phase != Phase::Starting; });
+    waitForDisplay(lock, [&] { return state.phase != Phase::Starting; });
     if (state.phase == Phase::Failed) {
         lock.unlock();
         state.thread.join();
@@ -344,8 +380,8 @@ void open(int width, int height) {
     state.requestedHeight = height;
     state.openRequested = true;
     state.changed.notify_all();
-    state.changed.wait(lock,
-                       [&] { return state.phase == Phase::Open || state.phase == Phase::Failed; });
+    waitForDisplay(lock,
+                   [&] { return state.phase == Phase::Open || state.phase == Phase::Failed; });
     if (state.phase == Phase::Failed) {
         std::fprintf(stderr, "%s could not open its window.\nSDL reported: %s\n",
                      programName().c_str(), state.error.c_str());

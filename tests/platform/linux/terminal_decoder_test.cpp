@@ -108,4 +108,63 @@ TEST(TerminalDecoder, EndlessSequenceIsNotHeldForEver) {
     EXPECT_EQ(decoded.back(), (keys::KeyCodes{keyCode::extendedPrefix, keyCode::up}));
 }
 
+// One code that is no prefix, or a prefix and its code: what the game's loop reads a
+// second code after.
+bool wellFormed(const keys::KeyCodes& key) {
+    return key.size() == 1 ? !keyCode::isPrefix(key[0])
+                           : key.size() == 2 && keyCode::isPrefix(key[0]);
+}
+
+std::vector<keys::KeyCodes> decodeThenPause(const std::string& bytes) {
+    keys::TerminalDecoder decoder;
+    std::vector<keys::KeyCodes> decoded;
+    for (char byte : bytes) {
+        decoder.feed(static_cast<unsigned char>(byte), decoded);
+    }
+    decoder.flush(decoded);
+    return decoded;
+}
+
+TEST(TerminalDecoder, NulByteIsCtrlAtWithItsSecondCode) {
+    EXPECT_EQ(decodeThenPause(std::string("\0s", 2)),
+              (std::vector<keys::KeyCodes>{{keyCode::functionPrefix, 3}, {keyCode::drop}}));
+}
+
+TEST(TerminalDecoder, NoByteGivesAPrefixWithoutItsCode) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const std::string plain(1, static_cast<char>(byte));
+        for (const std::string& bytes : {plain, "\x1b" + plain, "\x1b[" + plain, "\x1b[1;" + plain,
+                                         "\x1bO" + plain, "\x1b[[" + plain}) {
+            for (const keys::KeyCodes& key : decodeThenPause(bytes)) {
+                EXPECT_TRUE(wellFormed(key)) << "from bytes of " << byte << " after an escape of "
+                                             << bytes.size() - 1 << " bytes";
+            }
+        }
+    }
+}
+
+struct LongNumberCase {
+    const char* name;
+    std::string bytes;
+    std::vector<keys::KeyCodes> keys;
+};
+
+// 4294967298 is 2 (Insert) more than 2^32: a number that wrapped around would name it.
+const LongNumberCase longNumberCases[] = {
+    {"PastTwoToTheThirtySecond", "\x1b[4294967298~", {}},
+    {"ElevenNines", "\x1b[99999999999~x", {{120}}},
+    {"TwelveDigitsWithModifier", "\x1b[123456789012;5~", {}},
+    {"LeadingZeros", "\x1b[00000000000003~", {{keyCode::extendedPrefix, 83}}},
+    {"LargestOfAKey", "\x1b[24~", {{keyCode::extendedPrefix, 134}}},
+};
+
+class LongNumbers : public testing::TestWithParam<LongNumberCase> {};
+
+TEST_P(LongNumbers, NameNoKeyUnlessTheirValueDoes) {
+    EXPECT_EQ(decodeThenPause(GetParam().bytes), GetParam().keys);
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminal, LongNumbers, testing::ValuesIn(longNumberCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -86,4 +86,29 @@ TEST_P(Text, GivesOneKeyPerAsciiCharacter) {
 
 INSTANTIATE_TEST_SUITE_P(WindowText, Text, testing::ValuesIn(textCases), namedCases::byName);
 
+// What the game's loop reads a second code after comes with that code.
+TEST(WindowKeys, NoKeyGivesAPrefixWithoutItsCode) {
+    auto wellFormed = [](const keys::KeyCodes& key) {
+        return key.empty() || (key.size() == 1 ? !keyCode::isPrefix(key[0])
+                                               : key.size() == 2 && keyCode::isPrefix(key[0]));
+    };
+    const Uint16 modifierSets[] = {KMOD_NONE, KMOD_LCTRL, KMOD_LSHIFT, KMOD_LALT,
+                                   KMOD_RCTRL | KMOD_LSHIFT | KMOD_LALT};
+    for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
+        const SDL_Keycode fromScancode = SDL_SCANCODE_TO_KEYCODE(scancode);
+        for (SDL_Keycode key : {static_cast<SDL_Keycode>(scancode), fromScancode}) {
+            for (Uint16 modifiers : modifierSets) {
+                EXPECT_TRUE(wellFormed(keys::codesForKeyDown(key, modifiers)))
+                    << "key " << key << ", modifiers " << modifiers;
+            }
+        }
+    }
+    for (int byte = 0; byte < 256; ++byte) {
+        for (const keys::KeyCodes& key :
+             keys::codesForText(std::string(1, static_cast<char>(byte)))) {
+            EXPECT_TRUE(wellFormed(key)) << "text byte " << byte;
+        }
+    }
+}
+
 }  // namespace
