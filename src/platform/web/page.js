@@ -155,6 +155,8 @@ var page = (function () {
     canvas.hidden = false;
     consoleInput.disabled = true;
     consoleInput.blur();
+    document.body.classList.add("playing");
+    consoleText.scrollTop = consoleText.scrollHeight;
     window.addEventListener("keydown", keyDown);
     canvas.scrollIntoView({ block: "nearest", inline: "nearest" });
   }
@@ -228,6 +230,7 @@ var page = (function () {
     write((endsLine() ? "" : "\n") + "blockfall ended (exit status " + status + ")\n");
     endControls.hidden = false;
     document.getElementById("play-again").focus();
+    endControls.scrollIntoView({ block: "nearest" });
   }
 
   function stopped(reason) {
