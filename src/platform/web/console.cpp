@@ -1,3 +1,6 @@
+// The console run-time on the page (seam/system.h): the console element and its input
+// line for the streams, the page's key queue, and waits that give the browser its turn.
+
 #include <emscripten.h>
 
 #include <algorithm>
@@ -71,6 +74,14 @@ class PageInput : public std::streambuf {
     char buffer_[256];
 };
 
+// Tied to the output, as a terminal's input is: what was written shows before a read waits.
+std::istream& tiedInput() {
+    static PageInput typed;
+    static std::istream input(&typed);
+    input.tie(&consoleOutput());
+    return input;
+}
+
 }  // namespace
 
 // The page is ready before main runs; there is always a canvas for the window.
@@ -114,14 +125,6 @@ std::int64_t calendarSeconds() {
 void sleepMilliseconds(int milliseconds) {
     window::publish();
     emscripten_sleep(static_cast<unsigned>(std::max(milliseconds, 0)));
-}
-
-// Tied to the output, as a terminal's input is: what was written shows before a read waits.
-std::istream& tiedInput() {
-    static PageInput typed;
-    static std::istream input(&typed);
-    input.tie(&consoleOutput());
-    return input;
 }
 
 std::istream& consoleInput() {
