@@ -8,7 +8,7 @@ import {dirname, resolve} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
 import {boardOf, cellsOf, cleared, layoutOf, Player, shapeOf, spawnCells} from './game.mjs';
-import {answer, consoleText, heightPrompt, helpText, launchBrowser, openPage, picturePixels, serveSite, sourceTree, startGame, waitFor, waitForConsole, widthPrompt} from './site.mjs';
+import {answer, colours, consoleText, heightPrompt, helpText, launchBrowser, openPage, picturePixels, serveSite, sourceTree, startGame, waitFor, waitForConsole, widthPrompt} from './site.mjs';
 
 // The README's picture of the page, docs/screenshot-web.png, is a copy of this one.
 const screenshotFile = resolve(sourceTree, 'build-emscripten/screenshot-web.png');
@@ -147,7 +147,8 @@ describe('the window', () => {
     }
 
     test(
-        'shows the first piece as shape 0 in red at the top centre',
+        'shows the first piece as shape 0 in red at the top centre, and the labels in the ' +
+            'page\'s own font',
         (t) => withPage(t, {scale: 2}, async (page) => {
             await startGame(page, 20, 11);
             const layout = layoutOf(20, 11, (await canvasSize(page)).height);
@@ -159,6 +160,22 @@ describe('the window', () => {
             assert.equal(shapeOf(red), 0);
             assert.deepEqual([...red].sort(), [...spawnCells(0, 11)].sort());
             assert.equal(board.replace(/[.R\n]/g, ''), '');
+            // The score label's box, 60 x 20 pixels at (P + 25, 125), holds its glyphs.
+            const label = [];
+            for (let y = 125; y < 145; ++y) {
+                for (let x = layout.panelLeft + 25; x < layout.panelLeft + 85; ++x) {
+                    label.push([x, y]);
+                }
+            }
+            const glyphPixels = (await colours(page, label))
+                                    .filter(([r, g, b]) => r === g && g === b && r >= 64)
+                                    .length;
+            assert.ok(glyphPixels > 40, `${glyphPixels} glyph pixels in the score label`);
+            assert.equal(
+                await page.evaluate(() => document.fonts.check('20px "blockfall-hei"')), true);
+            assert.deepEqual(
+                await page.evaluate(() => [...document.fonts].map((face) => face.status)),
+                ['loaded']);
         }));
 });
 
