@@ -34,9 +34,8 @@ def write_font(source_font, font_out, characters):
     options.flavor = "woff2"
     options.font_number = 0  # WenQuanYi Zen Hei, the first face of the collection
     options.hinting = False
-    options.desubroutinize = True
-    # Browsers draw the outlines; the bitmap strikes would only add weight.
-    options.drop_tables += ["EBDT", "EBLC", "EBSC"]
+    # Browsers draw the outlines; the bitmaps and the editor's time stamp only add weight.
+    options.drop_tables += ["BDF", "FFTM"]
     options.layout_features = []
     font = subset.load_font(source_font, options)
     subsetter = subset.Subsetter(options)
