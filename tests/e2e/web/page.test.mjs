@@ -219,27 +219,43 @@ describe('the keys', () => {
             assert.deepEqual(await scrolled(), before);
         }));
 
-    test(
-        'down hurries the fall: each press is a tick of its own',
-        (t) => withPage(t, {}, async (page) => {
-            await startGame(page, 25, 10);
-            const layout = layoutOf(25, 10, (await canvasSize(page)).height);
-            const player = new Player(page, layout);
-            const cells = await player.waitForNextPiece();
-            const top = (set) => Math.min(...[...set].map((key) => Number(key.split(',')[0])));
-            const pressedAt = Date.now();
-            for (let press = 0; press < 8; ++press) {
-                await page.keyboard.press('ArrowDown');
-            }
-            const fallen = await waitFor('the piece to fall eight rows', async () => {
-                const now = player.falling(await layout.board(page));
-                return now.size === 4 && top(now) - top(cells) >= 8 && top(now) - top(cells);
-            });
-            // Without the presses the piece falls a row every 0.3 s.
-            const tickRows = Math.floor((Date.now() - pressedAt) / 300) + 1;
-            assert.ok(
-                fallen > tickRows, `fell ${fallen} rows where the ticks alone give ${tickRows}`);
-        }));
+    // A key held down repeats: Playwright sends every further keydown of a key still held
+    // as a repeat, as the keyboard does.
+    const heldKeys = [
+        {key: 'ArrowDown', columns: 0, what: 'down hurries the fall: each repeat is a tick'},
+        {
+            key: 'ArrowLeft',
+            columns: -1,
+            what: 'a held arrow moves the piece once, its repeats hurry the fall'
+        },
+    ];
+    for (const held of heldKeys) {
+        test(held.what, (t) => withPage(t, {}, async (page) => {
+                            await startGame(page, 25, 10);
+                            const layout = layoutOf(25, 10, (await canvasSize(page)).height);
+                            const player = new Player(page, layout);
+                            const cells = await player.waitForNextPiece();
+                            const [top, left] = [0, 1].map(
+                                (part) => (set) => Math.min(
+                                    ...[...set].map((key) => Number(key.split(',')[part]))));
+                            const pressedAt = Date.now();
+                            for (let repeat = 0; repeat < 8; ++repeat) {
+                                await page.keyboard.down(held.key);
+                            }
+                            await page.keyboard.up(held.key);
+                            const now = await waitFor('the piece to fall eight rows', async () => {
+                                const now = player.falling(await layout.board(page));
+                                return now.size === 4 && top(now) - top(cells) >= 8 && now;
+                            });
+                            assert.equal(left(now) - left(cells), held.columns);
+                            // Without the keys the piece falls a row every 0.3 s.
+                            const tickRows = Math.floor((Date.now() - pressedAt) / 300) + 1;
+                            const fallen = top(now) - top(cells);
+                            assert.ok(
+                                fallen > tickRows,
+                                `fell ${fallen} rows where the ticks alone give ${tickRows}`);
+                        }));
+    }
 });
 
 describe('a full row', () => {
