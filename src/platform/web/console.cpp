@@ -1,0 +1,146 @@
+// The console run-time on the page (seam/system.h): the console element and its input
+// line for the streams, the page's key queue, and waits that give the browser its turn.
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ctime>
+#include <istream>
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+#include "platform/web/window.h"
+#include "seam/system.h"
+
+namespace {
+
+EM_JS(void, pageWrite, (const char* text, int length), { page.write(UTF8ToString(text, length)); });
+EM_JS(int, pageTypedCount, (), { return page.typedCount(); });
+EM_JS(int, pageTakeTyped, (char* buffer, int size), {
+    const bytes = page.takeTyped(size);
+    HEAPU8.set(bytes, buffer);
+    return bytes.length;
+});
+EM_JS(int, pageKeyCount, (), { return page.keyCount(); });
+EM_JS(int, pageTakeKey, (), { return page.takeKey(); });
+// Gives the browser its turn: returns on the next typed line or key, or after the
+// milliseconds when they are not negative.
+EM_ASYNC_JS(void, pageWait, (double milliseconds), { await page.nextEvent(milliseconds); });
+
+constexpr double forever = -1;
+
+// The console's output element. A terminal shows a text once it is flushed, and so does
+// the page: the prompt stands there before its answer is typed.
+class PageOutput : public std::streambuf {
+  protected:
+    int_type overflow(int_type character) override {
+        if (!traits_type::eq_int_type(character, traits_type::eof())) {
+            pending_ += traits_type::to_char_type(character);
+        }
+        return traits_type::not_eof(character);
+    }
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        pending_.append(text, static_cast<std::size_t>(count));
+        return count;
+    }
+    int sync() override {
+        if (!pending_.empty()) {
+            pageWrite(pending_.data(), static_cast<int>(pending_.size()));
+            pending_.clear();
+        }
+        return 0;
+    }
+
+  private:
+    std::string pending_;
+};
+
+// The lines typed into the console's input. A page has no end of input: a read waits
+// until the player has typed another line.
+class PageInput : public std::streambuf {
+  protected:
+    int_type underflow() override {
+        while (pageTypedCount() == 0) {
+            pageWait(forever);
+        }
+        const int count = pageTakeTyped(buffer_, sizeof buffer_);
+        setg(buffer_, buffer_, buffer_ + count);
+        return traits_type::to_int_type(*gptr());
+    }
+
+  private:
+    char buffer_[256];
+};
+
+// Tied to the output, as a terminal's input is: what was written shows before a read waits.
+std::istream& tiedInput() {
+    static PageInput typed;
+    static std::istream input(&typed);
+    input.tie(&consoleOutput());
+    return input;
+}
+
+}  // namespace
+
+// The page is ready before main runs; there is always a canvas for the window.
+void startPlatform() {}
+
+bool keyWaiting() {
+    return pageKeyCount() > 0;
+}
+
+int readKey() {
+    if (!keyWaiting()) {
+        window::publish();
+    }
+    while (!keyWaiting()) {
+        pageWait(forever);
+    }
+    return pageTakeKey();
+}
+
+// The frame is complete whenever the game waits, also when a waiting key ends the wait
+// at once: under a stream of keys every frame still reaches the canvas.
+void waitForKeyOrDeadline(std::int64_t deadlineNanoseconds) {
+    window::publish();
+    while (!keyWaiting()) {
+        const std::int64_t now = monotonicNanoseconds();
+        if (now > deadlineNanoseconds) {
+            return;
+        }
+        pageWait(static_cast<double>(deadlineNanoseconds - now) / 1e6);
+    }
+}
+
+std::int64_t monotonicNanoseconds() {
+    return std::llround(emscripten_get_now() * 1e6);
+}
+
+std::int64_t calendarSeconds() {
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+void sleepMilliseconds(int milliseconds) {
+    window::publish();
+    emscripten_sleep(static_cast<unsigned>(std::max(milliseconds, 0)));
+}
+
+std::istream& consoleInput() {
+    static std::istream& input = tiedInput();
+    return input;
+}
+
+std::ostream& consoleOutput() {
+    static PageOutput page;
+    static std::ostream output(&page);
+    return output;
+}
+
+// A terminal shows the errors among the output, and so does the page's console.
+std::ostream& consoleErrors() {
+    static PageOutput page;
+    static std::ostream errors(&page);
+    return errors;
+}

@@ -1,0 +1,87 @@
+// The picture's texts on the page (picture/glyphs.h): drawn by the canvas itself in the
+// font the page ships, and read back as coverage for the picture to blend.
+
+#include "picture/glyphs.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <tuple>
+#include <utility>
+
+#include "font_characters.h"
+
+namespace {
+
+using glyphs::maxTextHeight;
+using glyphs::TextImage;
+
+EM_JS(int, pageTextWidth, (const char16_t* text, int length, int height, int width),
+      { return page.textWidth(UTF16ToString(text, 2 * length), height, width); });
+
+EM_JS(void, pageTextCoverage,
+      (const char16_t* text, int length, int height, int width, int boxWidth,
+       std::uint8_t* coverage),
+      {
+          const image = page.textCoverage(UTF16ToString(text, 2 * length), height, width, boxWidth);
+          HEAPU8.set(image, coverage);
+      });
+
+// No screen is wider: a longer text is cut there rather than asking the canvas for a box
+// it cannot make.
+constexpr int maxBoxWidth = 8192;
+// A frame's few texts repeat every tick; each costs the canvas a read-back, so they are kept.
+constexpr std::size_t maxTexts = 64;
+
+using TextKey = std::pair<picture::TextStyle, std::u16string>;
+
+struct KeyOrder {
+    bool operator()(const TextKey& a, const TextKey& b) const {
+        const picture::TextStyle& x = a.first;
+        const picture::TextStyle& y = b.first;
+        return std::tie(x.height, x.width, x.face, a.second) <
+               std::tie(y.height, y.width, y.face, b.second);
+    }
+};
+
+void render(int height, int width, std::u16string_view text, TextImage& image) {
+    const int length = static_cast<int>(text.size());
+    image.height = height;
+    image.width = std::clamp(pageTextWidth(text.data(), length, height, width), 0, maxBoxWidth);
+    image.coverage.assign(static_cast<std::size_t>(image.width) * image.height, 0);
+    if (image.width > 0) {
+        pageTextCoverage(text.data(), length, height, width, image.width, image.coverage.data());
+    }
+}
+
+}  // namespace
+
+namespace glyphs {
+
+const TextImage& renderText(const picture::TextStyle& style, std::u16string_view text) {
+    static std::map<TextKey, TextImage, KeyOrder> rendered;
+    TextKey key{style, std::u16string(text)};
+    if (auto known = rendered.find(key); known != rendered.end()) {
+        return known->second;
+    }
+    if (rendered.size() >= maxTexts) {
+        rendered.clear();
+    }
+    TextImage& image = rendered[key];
+    render(std::clamp(style.height, 1, maxTextHeight), std::clamp(style.width, 0, maxTextHeight),
+           text, image);
+    return image;
+}
+
+// Every face is drawn in the page's font, which holds the characters the program writes.
+bool hasGlyphs(const picture::TextStyle&, std::u16string_view text) {
+    const std::u16string_view characters = fontCharacters;
+    return std::all_of(text.begin(), text.end(), [&](char16_t unit) {
+        return characters.find(unit) != std::u16string_view::npos;
+    });
+}
+
+}  // namespace glyphs

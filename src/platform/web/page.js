@@ -1,0 +1,301 @@
+// The page side of the web backend: the console element and its input line, the keys of
+// the window, the canvas, the texts drawn by the canvas itself, and the program's start
+// and end. blockfall.js, loaded after this file, reaches it through `page`; everything
+// that touches the program's memory stays on that side.
+//
+// Sections: 1. the console  2. the keys  3. waiting  4. the window  5. texts
+//           6. start and end
+
+'use strict';
+
+var page = (function() {
+    const consoleText = document.getElementById('console');
+    const consoleForm = document.getElementById('console-form');
+    const consoleInput = document.getElementById('console-input');
+    const canvas = document.getElementById('window');
+    const endControls = document.getElementById('ended');
+    const fontFamily = '"blockfall-hei"';
+
+    // ---- 1. The console ---------------------------------------------------------------
+
+    // What the player typed and the program has not read yet, as UTF-8 bytes.
+    let typed = new Uint8Array(0);
+    const encoder = new TextEncoder();
+
+    function write(text) {
+        consoleText.append(text);
+        consoleText.scrollTop = consoleText.scrollHeight;
+    }
+
+    function endsLine() {
+        const text = consoleText.textContent;
+        return text === '' || text.endsWith('\n');
+    }
+
+    // A terminal shows the answer where it was typed, after the prompt, with its line break.
+    function answer(event) {
+        event.preventDefault();
+        const line = consoleInput.value + '\n';
+        consoleInput.value = '';
+        write(line);
+        const bytes = encoder.encode(line);
+        const joined = new Uint8Array(typed.length + bytes.length);
+        joined.set(typed);
+        joined.set(bytes, typed.length);
+        typed = joined;
+        wake();
+    }
+
+    function takeTyped(size) {
+        const taken = typed.slice(0, size);
+        typed = typed.slice(taken.length);
+        return taken;
+    }
+
+    consoleForm.addEventListener('submit', answer);
+
+    // ---- 2. The keys ------------------------------------------------------------------
+
+    // The console key codes of one key, as the desktop's console run-time hands them out.
+    const extended = 224;
+    const functionKey = 0;
+    const namedKeys = {
+        Escape: [27],
+        Enter: [13],
+        Backspace: [8],
+        Tab: [9],
+        ArrowUp: [extended, 72],
+        ArrowLeft: [extended, 75],
+        ArrowRight: [extended, 77],
+        ArrowDown: [extended, 80],
+        Home: [extended, 71],
+        End: [extended, 79],
+        PageUp: [extended, 73],
+        PageDown: [extended, 81],
+        Insert: [extended, 82],
+        Delete: [extended, 83],
+        F1: [functionKey, 59],
+        F2: [functionKey, 60],
+        F3: [functionKey, 61],
+        F4: [functionKey, 62],
+        F5: [functionKey, 63],
+        F6: [functionKey, 64],
+        F7: [functionKey, 65],
+        F8: [functionKey, 66],
+        F9: [functionKey, 67],
+        F10: [functionKey, 68],
+        F11: [extended, 133],
+        F12: [extended, 134],
+    };
+    // Bounded, so that a flood of keys cannot grow memory; like the desktop's queue.
+    const keyCapacity = 1024;
+    const keys = [];
+
+    function codesOf(event) {
+        if (event.ctrlKey && /^[a-z]$/i.test(event.key)) {
+            return [event.key.toLowerCase().charCodeAt(0) - 96];
+        }
+        if (Object.hasOwn(namedKeys, event.key)) {
+            return namedKeys[event.key];
+        }
+        // A key that types one printable ASCII character gives its code; other text, as an
+        // input method would give it, is not a console key.
+        if (event.key.length === 1 && event.key >= ' ' && event.key <= '~') {
+            return [event.key.charCodeAt(0)];
+        }
+        return [];
+    }
+
+    // Browser shortcuts (reload, the developer tools, closing the tab) stay the browser's.
+    function isShortcut(event) {
+        return event.ctrlKey || event.altKey || event.metaKey || /^F\d+$/.test(event.key);
+    }
+
+    function keyDown(event) {
+        const codes = codesOf(event);
+        if (codes.length === 0) {
+            return;
+        }
+        if (!isShortcut(event)) {
+            event.preventDefault();
+        }
+        // The codes of one key go in together or not at all: a prefix never comes alone.
+        if (keys.length + codes.length <= keyCapacity) {
+            keys.push(...codes);
+            wake();
+        }
+    }
+
+    // ---- 3. Waiting -------------------------------------------------------------------
+
+    // Set while the program waits for the page: a typed line, a key or a deadline.
+    let wakeProgram = null;
+
+    function wake() {
+        if (wakeProgram) {
+            wakeProgram();
+        }
+    }
+
+    // Resolves on the next line or key, or after milliseconds when given.
+    function nextEvent(milliseconds) {
+        return new Promise((resolve) => {
+            let timer = null;
+            wakeProgram = () => {
+                wakeProgram = null;
+                clearTimeout(timer);
+                resolve();
+            };
+            if (milliseconds >= 0) {
+                timer = setTimeout(wakeProgram, Math.ceil(milliseconds));
+            }
+        });
+    }
+
+    // ---- 4. The window ----------------------------------------------------------------
+
+    // The picture at its own size; the canvas shows it scaled by a whole factor, so that
+    // every pixel stays a sharp square on a high-density screen.
+    const picture = document.createElement('canvas');
+    const pictureContext = picture.getContext('2d');
+    const windowContext = canvas.getContext('2d', {alpha: false});
+
+    function pixelScale() { return Math.max(1, Math.floor(window.devicePixelRatio || 1)); }
+
+    function openWindow(width, height) {
+        picture.width = width;
+        picture.height = height;
+        canvas.style.width = width + 'px';
+        canvas.style.height = height + 'px';
+        canvas.hidden = false;
+        consoleInput.disabled = true;
+        consoleInput.blur();
+        document.body.classList.add('playing');
+        consoleText.scrollTop = consoleText.scrollHeight;
+        window.addEventListener('keydown', keyDown);
+        canvas.scrollIntoView({block: 'nearest', inline: 'nearest'});
+    }
+
+    function show(image) {
+        pictureContext.putImageData(image, 0, 0);
+        const scale = pixelScale();
+        if (canvas.width !== picture.width * scale || canvas.height !== picture.height * scale) {
+            canvas.width = picture.width * scale;
+            canvas.height = picture.height * scale;
+        }
+        windowContext.imageSmoothingEnabled = false;
+        windowContext.drawImage(picture, 0, 0, canvas.width, canvas.height);
+    }
+
+    // ---- 5. Texts ---------------------------------------------------------------------
+
+    // Every face is drawn in the one font the page ships: the faces the program names are
+    // not on every machine, and the same glyphs should show in every browser.
+    const textCanvas = document.createElement('canvas');
+    const textContext = textCanvas.getContext('2d', {willReadFrequently: true});
+    const styles = new Map();
+
+    // The font's line fills the text's box, as on the desktop; a width stretches the glyphs
+    // so that ten digits are ten such widths.
+    function textStyle(height, width) {
+        const key = height + 'x' + width;
+        if (!styles.has(key)) {
+            textContext.setTransform(1, 0, 0, 1, 0, 0);
+            textContext.font = '100px ' + fontFamily;
+            const probe = textContext.measureText('0123456789');
+            const size =
+                (100 * height) / (probe.fontBoundingBoxAscent + probe.fontBoundingBoxDescent);
+            const digitsWidth = (probe.width * size) / 100;
+            styles.set(key, {
+                font: size + 'px ' + fontFamily,
+                baseline: (probe.fontBoundingBoxAscent * size) / 100,
+                stretch: width > 0 ? (10 * width) / digitsWidth : 1,
+            });
+        }
+        return styles.get(key);
+    }
+
+    function textWidth(text, height, width) {
+        const style = textStyle(height, width);
+        textContext.setTransform(1, 0, 0, 1, 0, 0);
+        textContext.font = style.font;
+        return Math.round(textContext.measureText(text).width * style.stretch);
+    }
+
+    // How much of each pixel of the box the glyphs cover, 0 to 255, row by row.
+    function textCoverage(text, height, width, boxWidth) {
+        const style = textStyle(height, width);
+        textCanvas.width = boxWidth;
+        textCanvas.height = height;
+        textContext.font = style.font;
+        textContext.setTransform(style.stretch, 0, 0, 1, 0, 0);
+        textContext.fillStyle = '#fff';
+        textContext.fillText(text, 0, style.baseline);
+        const rgba = textContext.getImageData(0, 0, boxWidth, height).data;
+        const coverage = new Uint8Array(boxWidth * height);
+        for (let i = 0; i < coverage.length; ++i) {
+            coverage[i] = rgba[4 * i + 3];
+        }
+        return coverage;
+    }
+
+    // ---- 6. Start and end -------------------------------------------------------------
+
+    let finished = false;
+
+    // The console's last line says how the program ended, as a shell would after it; an
+    // abort is reported by the runtime and by main's promise, and told once.
+    function finish(lastLine) {
+        if (finished) {
+            return;
+        }
+        finished = true;
+        window.removeEventListener('keydown', keyDown);
+        write((endsLine() ? '' : '\n') + lastLine + '\n');
+        endControls.hidden = false;
+        document.getElementById('play-again').focus();
+        endControls.scrollIntoView({block: 'nearest'});
+    }
+
+    const ended = (status) => finish('blockfall ended (exit status ' + status + ')');
+    const stopped = (reason) => finish('blockfall stopped: ' + reason);
+
+    document.getElementById('play-again').addEventListener('click', () => location.reload());
+
+    // The texts are drawn only once their font is there, so that the first frame has it too.
+    async function run() {
+        try {
+            await document.fonts.load('16px ' + fontFamily);
+        } catch (error) {
+            console.warn('blockfall: the page\'s font did not load; texts use another font', error);
+        }
+        consoleInput.focus();
+        try {
+            ended(
+                await Module.ccall('main', 'number', ['number', 'number'], [0, 0], {async: true}));
+        } catch (error) {
+            stopped(error);
+        }
+    }
+
+    return {
+        write,
+        takeTyped,
+        typedCount: () => typed.length,
+        keyCount: () => keys.length,
+        takeKey: () => keys.shift(),
+        nextEvent,
+        openWindow,
+        show,
+        textWidth,
+        textCoverage,
+        run,
+        stopped,
+    };
+})();
+
+var Module = {
+    noInitialRun: true,
+    onRuntimeInitialized: () => page.run(),
+    onAbort: (reason) => page.stopped(reason),
+};

@@ -1,0 +1,15 @@
+#pragma once
+// The game window on the page: a canvas that shows the picture whenever the game waits.
+
+namespace window {
+
+// Shows the canvas at width x height CSS pixels and hands it the keyboard.
+void open(int width, int height);
+// Shows the picture on the canvas when it changed since it was last shown.
+void publish();
+
+// The browser window's inner size in CSS pixels.
+int screenWidth();
+int screenHeight();
+
+}  // namespace window

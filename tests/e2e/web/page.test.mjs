@@ -1,0 +1,326 @@
+// The page in headless Chromium, as a player meets it: the console's dialogue, the
+// window's size, the first piece, the keys, a cleared row, the end of the game and the
+// end of the program. Run by scripts/test-web on a freshly built build-web/.
+
+import assert from 'node:assert/strict';
+import {mkdirSync} from 'node:fs';
+import {dirname, resolve} from 'node:path';
+import {after, before, describe, test} from 'node:test';
+
+import {boardOf, cellsOf, cleared, layoutOf, Player, shapeOf, spawnCells} from './game.mjs';
+import {answer, colours, consoleText, heightPrompt, helpText, launchBrowser, openPage, picturePixels, serveSite, sourceTree, startGame, waitFor, waitForConsole, widthPrompt} from './site.mjs';
+
+// The README's picture of the page, docs/screenshot-web.png, is a copy of this one.
+const screenshotFile = resolve(sourceTree, 'build-emscripten/screenshot-web.png');
+
+const failureFolder = resolve(sourceTree, 'build-emscripten/web-test-failures');
+
+let site;
+let browser;
+
+before(async () => {
+    mkdirSync(failureFolder, {recursive: true});
+    site = await serveSite();
+    browser = await launchBrowser();
+});
+
+after(async () => {
+    await browser?.close();
+    await site?.close();
+});
+
+// Opens a page for one test and closes it after; fails the test on any error the page
+// reported. A failing test leaves a screenshot of its page beside the build.
+async function withPage(t, options, body) {
+    const opened = await openPage(browser, site.url, options);
+    try {
+        await body(opened.page, opened.context);
+        assert.deepEqual(opened.errors, []);
+    } catch (error) {
+        const file = resolve(failureFolder, t.name.replace(/[^\w]+/g, '-') + '.png');
+        await opened.page.screenshot({path: file}).catch(() => {});
+        throw error;
+    } finally {
+        await opened.context.close();
+    }
+}
+
+async function canvasSize(page) {
+    return page.evaluate(() => {
+        const canvas = document.getElementById('window');
+        return {
+            width: canvas.clientWidth,
+            height: canvas.clientHeight,
+            deviceWidth: canvas.width,
+            deviceHeight: canvas.height,
+        };
+    });
+}
+
+describe('the console', () => {
+    test(
+        'shows the help, every prompt, every answer as typed and every message exactly',
+        (t) => withPage(t, {}, async (page) => {
+            // What the player types, and what the console shows after the answer's echo.
+            const exchanges = [
+                ['abc', '\n请输入有效数字！\n' + heightPrompt],
+                ['-', '\n请输入有效数字！\n' + heightPrompt],
+                ['9', '\n数值必须大于9！\n' + heightPrompt],
+                ['301', '\n数值过大，最大为300！\n' + heightPrompt],
+                ['99999999999', '\n数值超出范围！\n' + heightPrompt],
+                ['-20', '\n数值必须大于9！\n' + heightPrompt],
+                ['0x20', '\n数值必须大于9！\n' + heightPrompt],
+                ['12abc', widthPrompt],
+                // An empty line is skipped: the prompt stands and waits for a word.
+                ['', ''],
+                ['  15.7', ''],
+            ];
+            let transcript = helpText + heightPrompt;
+            for (const [typed, shown] of exchanges) {
+                await answer(page, typed);
+                transcript += typed + '\n' + shown;
+                await waitForConsole(page, transcript);
+            }
+            await page.locator('#window').waitFor({state: 'visible'});
+            assert.equal(await consoleText(page), transcript);
+            assert.equal(await page.locator('#console-input').isDisabled(), true);
+            assert.equal(await page.evaluate(() => document.activeElement.id), '');
+            // 12 rows of 15 columns: 30-pixel cells fit the 800 x 700 window's inner size.
+            assert.deepEqual(
+                await canvasSize(page),
+                {width: 15 * 30 + 200, height: 12 * 30, deviceWidth: 650, deviceHeight: 360});
+        }));
+
+    test(
+        'takes two answers typed on one line, the second at the width prompt at once',
+        (t) => withPage(t, {}, async (page) => {
+            await answer(page, '10 11');
+            await page.locator('#window').waitFor({state: 'visible'});
+            assert.equal(
+                await consoleText(page), helpText + heightPrompt + '10 11\n' + widthPrompt);
+            assert.equal((await canvasSize(page)).width, 11 * 30 + 200);
+        }));
+});
+
+describe('the window', () => {
+    // The cell size: 30 pixels when the board fits the inner size less 100 pixels each
+    // way, else the smaller of the two quotients.
+    const cases = [
+        {
+            viewport: {width: 800, height: 600},
+            scale: 1,
+            rows: 10,
+            cols: 10,
+            width: 500,
+            height: 300
+        },
+        {
+            viewport: {width: 800, height: 600},
+            scale: 2,
+            rows: 20,
+            cols: 10,
+            width: 450,
+            height: 500
+        },
+        {
+            viewport: {width: 1280, height: 900},
+            scale: 1,
+            rows: 30,
+            cols: 40,
+            width: 1240,
+            height: 780
+        },
+    ];
+    for (const c of cases) {
+        test(
+            `is ${c.width} x ${c.height} for ${c.rows} x ${c.cols} in ${c.viewport.width} x ` +
+                `${c.viewport.height} at ${c.scale} device pixels a pixel`,
+            (t) => withPage(t, {viewport: c.viewport, scale: c.scale}, async (page) => {
+                await startGame(page, c.rows, c.cols);
+                assert.deepEqual(await canvasSize(page), {
+                    width: c.width,
+                    height: c.height,
+                    deviceWidth: c.width * c.scale,
+                    deviceHeight: c.height * c.scale,
+                });
+            }));
+    }
+
+    test(
+        'shows the first piece as shape 0 in red at the top centre, and the labels in the ' +
+            'page\'s own font',
+        (t) => withPage(t, {scale: 2}, async (page) => {
+            await startGame(page, 20, 11);
+            const layout = layoutOf(20, 11, (await canvasSize(page)).height);
+            const board = await waitFor('the first piece', async () => {
+                const seen = await layout.board(page);
+                return seen.replace(/[.\n]/g, '') !== '' && seen;
+            });
+            const red = cellsOf(board, 'R');
+            assert.equal(shapeOf(red), 0);
+            assert.deepEqual([...red].sort(), [...spawnCells(0, 11)].sort());
+            assert.equal(board.replace(/[.R\n]/g, ''), '');
+            // The score label's box, 60 x 20 pixels at (P + 25, 125), holds its glyphs.
+            const label = [];
+            for (let y = 125; y < 145; ++y) {
+                for (let x = layout.panelLeft + 25; x < layout.panelLeft + 85; ++x) {
+                    label.push([x, y]);
+                }
+            }
+            const glyphPixels = (await colours(page, label))
+                                    .filter(([r, g, b]) => r === g && g === b && r >= 64)
+                                    .length;
+            assert.ok(glyphPixels > 40, `${glyphPixels} glyph pixels in the score label`);
+            assert.equal(
+                await page.evaluate(() => document.fonts.check('20px "blockfall-hei"')), true);
+            assert.deepEqual(
+                await page.evaluate(() => [...document.fonts].map((face) => face.status)),
+                ['loaded']);
+        }));
+});
+
+describe('the keys', () => {
+    test(
+        'reach the game and leave the page where it is: the arrows shift and turn the ' +
+            'piece, s drops it',
+        (t) => withPage(t, {viewport: {width: 400, height: 700}}, async (page) => {
+            await startGame(page, 20, 10);
+            const layout = layoutOf(20, 10, (await canvasSize(page)).height);
+            const player = new Player(page, layout);
+            // The window is wider and the page taller than the browser's: the arrows and
+            // the space bar would scroll them, were they not the game's.
+            const scrolled = () => page.evaluate(() => {
+                const screen = document.getElementById('screen');
+                return {
+                    page: [window.scrollX, window.scrollY],
+                    screen: screen.scrollLeft,
+                    scrollable: document.documentElement.scrollHeight > window.innerHeight &&
+                        screen.scrollWidth > screen.clientWidth,
+                };
+            });
+            const before = await scrolled();
+            assert.equal(before.scrollable, true);
+            await player.waitForNextPiece();
+            // A key the game does not know ends the wait at once: a fall, then the next tick's.
+            await page.keyboard.press(' ');
+            player.cells = await player.waitForFall(player.cells);
+            player.cells = await player.waitForFall(player.cells);
+            await player.shift(-1);
+            await player.shift(1);
+            await player.shift(1);
+            await player.turn();
+            const landing = player.landing(player.cells);
+            await player.drop();
+            const expected = boardOf(20, 10, new Map([...landing].map((key) => [key, 1])));
+            await waitFor('the piece at the bottom', async () => {
+                const board = (await layout.board(page)).split('\n');
+                return board.slice(4).join('\n') === expected.split('\n').slice(4).join('\n');
+            });
+            assert.deepEqual(await scrolled(), before);
+        }));
+
+    // A key held down repeats: Playwright sends every further keydown of a key still held
+    // as a repeat, as the keyboard does.
+    const heldKeys = [
+        {key: 'ArrowDown', columns: 0, what: 'down hurries the fall: each repeat is a tick'},
+        {
+            key: 'ArrowLeft',
+            columns: -1,
+            what: 'a held arrow moves the piece once, its repeats hurry the fall'
+        },
+    ];
+    for (const held of heldKeys) {
+        test(held.what, (t) => withPage(t, {}, async (page) => {
+                            await startGame(page, 25, 10);
+                            const layout = layoutOf(25, 10, (await canvasSize(page)).height);
+                            const player = new Player(page, layout);
+                            const cells = await player.waitForNextPiece();
+                            const [top, left] = [0, 1].map(
+                                (part) => (set) => Math.min(
+                                    ...[...set].map((key) => Number(key.split(',')[part]))));
+                            const pressedAt = Date.now();
+                            for (let repeat = 0; repeat < 8; ++repeat) {
+                                await page.keyboard.down(held.key);
+                            }
+                            await page.keyboard.up(held.key);
+                            const now = await waitFor('the piece to fall eight rows', async () => {
+                                const now = player.falling(await layout.board(page));
+                                return now.size === 4 && top(now) - top(cells) >= 8 && now;
+                            });
+                            assert.equal(left(now) - left(cells), held.columns);
+                            // Without the keys the piece falls a row every 0.3 s.
+                            const tickRows = Math.floor((Date.now() - pressedAt) / 300) + 1;
+                            const fallen = top(now) - top(cells);
+                            assert.ok(
+                                fallen > tickRows,
+                                `fell ${fallen} rows where the ticks alone give ${tickRows}`);
+                        }));
+    }
+});
+
+describe('a full row', () => {
+    test(
+        'is shown emptied, removed, and counted with a 0 on the console',
+        (t) => withPage(t, {viewport: {width: 800, height: 800}}, async (page) => {
+            // Tall enough that the player always has room to steer.
+            const rows = 30;
+            const cols = 10;
+            await startGame(page, rows, cols);
+            const layout = layoutOf(rows, cols, (await canvasSize(page)).height);
+            const player = new Player(page, layout);
+            const consoleBefore = await consoleText(page);
+            await player.steerUntilARowIsFull();
+            const {emptied, collapsed} = cleared(rows, cols, player.landed);
+            await waitFor(
+                'the full row emptied',
+                async () => (await layout.board(page)) === boardOf(rows, cols, emptied));
+            await waitForConsole(page, consoleBefore + '0');
+            const settled = boardOf(rows, cols, collapsed).split('\n').slice(4).join('\n');
+            await waitFor(
+                'the rows above sunk',
+                async () => (await layout.board(page)).split('\n').slice(4).join('\n') === settled);
+            player.afterClear();
+            await player.waitForNextPiece();
+            await player.steer();
+            mkdirSync(dirname(screenshotFile), {recursive: true});
+            await page.screenshot({path: screenshotFile});
+        }));
+});
+
+describe('the end', () => {
+    test(
+        'shows the summary line, and Esc ends the program; play again starts anew',
+        (t) => withPage(t, {viewport: {width: 800, height: 600}}, async (page, context) => {
+            await startGame(page, 10, 10);
+            const layout = layoutOf(10, 10, (await canvasSize(page)).height);
+            const width = (await canvasSize(page)).width;
+            const consoleInPlay = await consoleText(page);
+            // Everything the game needs is loaded: it plays to its end without the network.
+            await context.setOffline(true);
+            await page.keyboard.press('Escape');
+            let last = await picturePixels(page);
+            await waitFor('the summary line after drops at the centre', async () => {
+                if ((await layout.summaryPixels(page, width)) > 20) {
+                    return true;
+                }
+                await page.keyboard.press('s');
+                last = await waitFor('the picture to change after a drop', async () => {
+                    const now = await picturePixels(page);
+                    return now.some((pixel, i) => pixel !== last[i]) && now;
+                });
+                return false;
+            }, {timeout: 30000, interval: 0});
+            // Esc during play only hurried the ticks; after the summary it ends the program.
+            assert.equal(await consoleText(page), consoleInPlay);
+            await page.keyboard.press('x');
+            await page.keyboard.press('Escape');
+            // The width answer ended the console's last line, so the end takes the next one.
+            await waitForConsole(page, consoleInPlay + 'blockfall ended (exit status 0)\n');
+            assert.equal(await page.locator('#play-again').isVisible(), true);
+            await context.setOffline(false);
+            await page.locator('#play-again').click();
+            await waitForConsole(page, helpText + heightPrompt);
+            assert.equal(await page.locator('#window').isVisible(), false);
+            assert.equal(await page.locator('#console-input').isDisabled(), false);
+        }));
+});

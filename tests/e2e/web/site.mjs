@@ -1,0 +1,180 @@
+// The page as a player meets it: build-web/ served on 127.0.0.1, Debian's Chromium
+// headless, and the game's console and canvas read back from the page.
+
+import assert from 'node:assert/strict';
+import {accessSync, constants, readFileSync} from 'node:fs';
+import {createServer} from 'node:http';
+import {delimiter, extname, join, normalize, resolve} from 'node:path';
+import {fileURLToPath} from 'node:url';
+import {chromium} from 'playwright-core';
+
+// The top of the source tree (import.meta.dirname is too new for Debian 12's Node).
+export const sourceTree = fileURLToPath(new URL('../../../', import.meta.url));
+export const siteFolder = resolve(sourceTree, 'build-web');
+
+const contentTypes = {
+    '.html': 'text/html; charset=utf-8',
+    '.js': 'text/javascript; charset=utf-8',
+    '.wasm': 'application/wasm',
+    '.woff2': 'font/woff2',
+    '.png': 'image/png',
+};
+
+// A static server of the site, as any web host would be; closes with close().
+export async function serveSite() {
+    const server = createServer((request, response) => {
+        const path = new URL(request.url, 'http://127.0.0.1').pathname;
+        const file = normalize(join(siteFolder, path.endsWith('/') ? path + 'index.html' : path));
+        let body;
+        try {
+            if (!file.startsWith(siteFolder)) {
+                throw new Error('outside the site');
+            }
+            body = readFileSync(file);
+        } catch {
+            response.writeHead(404).end();
+            return;
+        }
+        response.writeHead(200, {'Content-Type': contentTypes[extname(file)] ?? 'text/plain'});
+        response.end(body);
+    });
+    await new Promise((ready) => server.listen(0, '127.0.0.1', ready));
+    return {
+        url: `http://127.0.0.1:${server.address().port}/`,
+        close: () => new Promise((closed) => server.close(closed)),
+    };
+}
+
+function onPath(program) {
+    for (const folder of (process.env.PATH ?? '').split(delimiter)) {
+        const candidate = join(folder, program);
+        try {
+            accessSync(candidate, constants.X_OK);
+            return candidate;
+        } catch {
+            // not in this folder
+        }
+    }
+    throw new Error(`${program} is not on PATH (Debian's chromium package installs it)`);
+}
+
+export function launchBrowser() {
+    const runsAsRoot = process.getuid?.() === 0;
+    return chromium.launch({
+        executablePath: onPath('chromium'),
+        headless: true,
+        args: [
+            '--headless',
+            '--disable-gpu',
+            '--disable-quic',
+            '--no-first-run',
+            '--disable-background-networking',
+            '--disable-component-update',
+            '--disable-sync',
+            ...(runsAsRoot ? ['--no-sandbox'] : []),
+        ],
+    });
+}
+
+// Polls until check() gives a true value, which it returns; fails after the bound, saying
+// what it waited for and what it saw last.
+export async function waitFor(what, check, {timeout = 5000, interval = 5} = {}) {
+    const start = Date.now();
+    let last;
+    for (;;) {
+        last = await check();
+        if (last) {
+            return last;
+        }
+        if (Date.now() - start > timeout) {
+            throw new Error(`timed out after ${timeout} ms waiting for ${what}`);
+        }
+        await new Promise((later) => setTimeout(later, interval));
+    }
+}
+
+export const helpText =
+    '(游戏结束后按esc退出)\n上键：逆时针旋转方块\n下键：加速游戏\n\n左键：方块左移\n右键：方块右移\n' +
+    's：方块直接下落\t(英文输入法！！！)\n';
+export const heightPrompt = '\n请输入游戏高度（大于9）：';
+export const widthPrompt = '\n请输入游戏宽度（大于9）：';
+
+export function consoleText(page) { return page.locator('#console').textContent(); }
+
+export async function waitForConsole(page, expected) {
+    let shown = '';
+    try {
+        await waitFor(
+            'the console\'s text', async () => (shown = await consoleText(page)) === expected);
+    } catch (error) {
+        assert.equal(shown, expected, error.message);
+    }
+}
+
+// Types one answer into the console's input line, as a player would, and presses Enter.
+export async function answer(page, text) {
+    await page.locator('#console-input').fill(text);
+    await page.locator('#console-input').press('Enter');
+}
+
+// The colours of the canvas at the given points of the game's picture, as [r, g, b].
+// The canvas is the picture scaled by a whole factor; a picture pixel is read at the
+// top-left device pixel of its square.
+export function colours(page, points) {
+    return page.evaluate((points) => {
+        const canvas = document.getElementById('window');
+        const scale = canvas.width / canvas.clientWidth;
+        const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        return points.map(([x, y]) => {
+            const at = 4 * (y * scale * canvas.width + x * scale);
+            return [pixels[at], pixels[at + 1], pixels[at + 2]];
+        });
+    }, points);
+}
+
+// Every pixel of the picture, as one number 0xRRGGBB each.
+export function picturePixels(page) {
+    return page.evaluate(() => {
+        const canvas = document.getElementById('window');
+        const scale = canvas.width / canvas.clientWidth;
+        const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        const picture = [];
+        for (let y = 0; y < canvas.clientHeight; ++y) {
+            for (let x = 0; x < canvas.clientWidth; ++x) {
+                const at = 4 * (y * scale * canvas.width + x * scale);
+                picture.push((pixels[at] << 16) | (pixels[at + 1] << 8) | pixels[at + 2]);
+            }
+        }
+        return picture;
+    });
+}
+
+// A fresh page at the first prompt; the console's output is checked by the caller.
+export async function openPage(browser, url, {
+    viewport = {
+        width: 800,
+        height: 700
+    },
+    scale = 1
+} = {}) {
+    const context = await browser.newContext({viewport, deviceScaleFactor: scale});
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(String(error)));
+    page.on('console', (message) => {
+        if (message.type() === 'error') {
+            errors.push(message.text());
+        }
+    });
+    await page.goto(url);
+    await waitForConsole(page, helpText + heightPrompt);
+    return {context, page, errors};
+}
+
+// Past the two questions, with the window shown.
+export async function startGame(page, rows, cols) {
+    await answer(page, String(rows));
+    await waitFor('the width prompt', async () => (await consoleText(page)).endsWith(widthPrompt));
+    await answer(page, String(cols));
+    await page.locator('#window').waitFor({state: 'visible'});
+}
