@@ -44,11 +44,14 @@ class FullRowTest(unittest.TestCase):
         self.assertEqual(self.game.program.read_output(), output_before + b"0")
 
         # Below the rows where the next piece enters, the board as it is once the
-        # rows above the full one have sunk and the remains have settled.
+        # rows above the full one have sunk and the remains have settled. The preview
+        # comes back only with the next piece, after the pause: without it, a board
+        # that the collapse leaves as the emptying left it would end the wait at once.
         settled = board_of(ROWS, COLS, collapsed).lines[4:]
         self.game.wait_for_screen(
-            f"the collapsed board{board_of(ROWS, COLS, collapsed)}",
-            lambda image: layout.read_board(image).lines[4:] == settled)
+            f"the collapsed board{board_of(ROWS, COLS, collapsed)} with the preview back",
+            lambda image: layout.read_board(image).lines[4:] == settled
+            and layout.preview(image)[1])
         self.assertGreater(time.monotonic() - dropped_at, PAUSE - 0.05)
         player.after_clear()
         player.wait_for_next_piece()
