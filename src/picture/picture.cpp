@@ -7,6 +7,7 @@
 //   3. Pixel rules: lines, rectangles (inline, clipped and out of line) and texts.
 //      (The slanted line, which the game never draws, is in slanted_line.cpp.)
 //   4. The operations: what picture.h offers, each choosing its path in section 3.
+//   5. Changed areas: what a viewer's copy of the picture lacks, found by comparing rows.
 
 #include "picture/picture.h"
 
@@ -549,6 +550,91 @@ std::uint64_t revision() {
         ++current.revision;
     }
     return current.revision;
+}
+
+// ---- 5. Changed areas -----------------------------------------------------
+
+namespace {
+
+// Changed rows this close are shown as one area: each area costs the viewer a call and
+// the screen a copy of its own, where a few unchanged rows copied along cost less.
+constexpr std::ptrdiff_t areaGapRows = 16;
+
+// The columns first..last of a row, from its first differing pixel to its last.
+struct Span {
+    std::ptrdiff_t first;
+    std::ptrdiff_t last;
+};
+
+// The row is known to differ somewhere.
+Span differingSpan(const std::uint32_t* drawn, const std::uint32_t* shown, std::ptrdiff_t width) {
+    std::ptrdiff_t first = 0;
+    while (drawn[first] == shown[first]) {
+        ++first;
+    }
+    std::ptrdiff_t last = width - 1;
+    while (drawn[last] == shown[last]) {
+        --last;
+    }
+    return {first, last};
+}
+
+struct AreaBuilder {
+    std::vector<Area> areas;
+    bool open = false;
+    std::ptrdiff_t top = 0;
+    std::ptrdiff_t bottom = 0;
+    std::ptrdiff_t left = 0;
+    std::ptrdiff_t right = 0;
+
+    void close() {
+        if (open) {
+            areas.push_back({static_cast<int>(left), static_cast<int>(top),
+                             static_cast<int>(right - left + 1),
+                             static_cast<int>(bottom - top + 1)});
+        }
+    }
+
+    void add(std::ptrdiff_t y, Span span) {
+        if (open && y - bottom <= areaGapRows) {
+            bottom = y;
+            left = std::min(left, span.first);
+            right = std::max(right, span.last);
+            return;
+        }
+        close();
+        open = true;
+        top = bottom = y;
+        left = span.first;
+        right = span.last;
+    }
+};
+
+}  // namespace
+
+// A whole row compared at once (memcmp reads both at the memory's full speed); only the
+// few rows that differ are then searched for their ends and stored.
+std::vector<Area> copyChangesTo(std::uint32_t* shown, std::ptrdiff_t rowPixels) {
+    settleColumns();
+    const std::ptrdiff_t width = pictureWidth;
+    AreaBuilder builder;
+    if (width == 0) {
+        return builder.areas;
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
+    for (std::ptrdiff_t y = 0; y < pictureHeight; ++y) {
+        const std::uint32_t* drawn = rowAt(y);
+        std::uint32_t* target = shown + y * rowPixels;
+        if (std::memcmp(drawn, target, rowBytes) == 0) {
+            continue;
+        }
+        const Span span = differingSpan(drawn, target, width);
+        std::memcpy(target + span.first, drawn + span.first,
+                    static_cast<std::size_t>(span.last - span.first + 1) * sizeof(std::uint32_t));
+        builder.add(y, span);
+    }
+    builder.close();
+    return builder.areas;
 }
 
 }  // namespace picture
