@@ -1,0 +1,93 @@
+// copyChangesTo: a viewer's copy of the picture brought up to date, with the areas it
+// changed, on small pictures.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "picture/picture.h"
+
+namespace {
+
+constexpr int width = 40;
+constexpr int height = 60;
+// The viewer's rows are longer than the picture's, as a window surface's may be.
+constexpr std::ptrdiff_t rowPixels = width + 8;
+constexpr std::uint32_t padding = 0xABCDEF;
+
+std::vector<std::uint32_t> viewerBuffer(std::uint32_t fill) {
+    std::vector<std::uint32_t> buffer(static_cast<std::size_t>(rowPixels) * height, padding);
+    for (int y = 0; y < height; ++y) {
+        std::fill_n(buffer.begin() + y * rowPixels, width, fill);
+    }
+    return buffer;
+}
+
+// The viewer shows exactly the picture, and its padding is untouched.
+void expectShowsThePicture(const std::vector<std::uint32_t>& shown) {
+    const std::uint32_t* pixels = picture::pixels();
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < rowPixels; ++x) {
+            const std::uint32_t expected = x < width ? pixels[y * width + x] : padding;
+            ASSERT_EQ(shown[y * rowPixels + x], expected) << "at " << x << ", " << y;
+        }
+    }
+}
+
+void drawSolid(int left, int top, int right, int bottom) {
+    picture::setFillColor(0x00FF00);
+    picture::setLineAndTextColor(0x00FF00);
+    picture::rectangle(left, top, right, bottom);
+}
+
+class CopyChanges : public testing::Test {
+  protected:
+    void SetUp() override {
+        picture::open(width, height);
+        picture::copyChangesTo(shown.data(), rowPixels);
+    }
+    std::vector<std::uint32_t> shown = viewerBuffer(0x123456);
+};
+
+TEST_F(CopyChanges, BringsAnyBufferUpToDateInOneArea) {
+    std::vector<std::uint32_t> other = viewerBuffer(0x654321);
+    const std::vector<picture::Area> areas = picture::copyChangesTo(other.data(), rowPixels);
+    EXPECT_EQ(areas, (std::vector<picture::Area>{{0, 0, width, height}}));
+    expectShowsThePicture(other);
+}
+
+TEST_F(CopyChanges, FindsNothingWhenTheBufferShowsThePicture) {
+    picture::clear();
+    EXPECT_TRUE(picture::copyChangesTo(shown.data(), rowPixels).empty());
+    expectShowsThePicture(shown);
+}
+
+TEST_F(CopyChanges, GivesTheBoundsOfWhatChanged) {
+    drawSolid(5, 7, 9, 8);
+    EXPECT_EQ(picture::copyChangesTo(shown.data(), rowPixels),
+              (std::vector<picture::Area>{{5, 7, 5, 2}}));
+    expectShowsThePicture(shown);
+}
+
+// Rows close together are one area; rows far apart, one each.
+TEST_F(CopyChanges, JoinsNearChangesAndKeepsFarOnesApart) {
+    drawSolid(2, 1, 3, 1);
+    drawSolid(30, 10, 31, 10);
+    drawSolid(10, 50, 12, 52);
+    EXPECT_EQ(picture::copyChangesTo(shown.data(), rowPixels),
+              (std::vector<picture::Area>{{2, 1, 30, 10}, {10, 50, 3, 3}}));
+    expectShowsThePicture(shown);
+}
+
+TEST_F(CopyChanges, CopiesAllThatARedrawChanged) {
+    drawSolid(0, 0, width - 1, height - 1);
+    picture::copyChangesTo(shown.data(), rowPixels);
+    picture::clear();
+    drawSolid(20, 30, 20, 30);
+    EXPECT_EQ(picture::copyChangesTo(shown.data(), rowPixels),
+              (std::vector<picture::Area>{{0, 0, width, height}}));
+    expectShowsThePicture(shown);
+}
+
+}  // namespace
