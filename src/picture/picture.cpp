@@ -2,7 +2,8 @@
 //
 // Sections:
 //   1. State: the pixels, the drawing state and the copies the hot paths read.
-//   2. Speed machinery: long grid columns painted in row bands, and span stores.
+//   2. Speed machinery: the clear and long grid columns painted in row bands, and span
+//      stores.
 //      Nothing here decides which pixels change, only how fast they do.
 //   3. Pixel rules: lines, rectangles (inline, clipped and out of line) and texts.
 //      (The slanted line, which the game never draws, is in slanted_line.cpp.)
@@ -57,8 +58,9 @@ std::uint64_t fillPixel = 0;
 // to the next.
 bool changed = false;
 // The rows the drawing calls' inline paths paint in: all of the picture's, or those above
-// the first row where long columns wait (see WaitingColumns). Calls that reach further
-// go out of line, where the columns are painted first down to the rows they need.
+// the first row where a clear or long columns wait (see PendingClear and WaitingColumns).
+// Calls that reach further go out of line, where the clear and the columns are painted
+// first down to the rows they need.
 std::ptrdiff_t directHeight = 0;
 
 // The picture stores what the screen wants (0x00RRGGBB); the game speaks 0x00BBGGRR.
@@ -137,23 +139,65 @@ WaitingColumns waiting;
     columns.nextRow = last + 1;
     if (columns.nextRow > columns.lastRow) {
         columns.count = 0;
-        directHeight = pictureHeight;
-    } else {
-        directHeight = columns.nextRow;
     }
 }
 
-// Before a drawing call that paints on rows down to the given one.
-void settleColumnsThrough(std::ptrdiff_t row) {
-    if (waiting.count != 0 && row >= waiting.nextRow) {
-        paintWaitingColumns(std::max(row, waiting.nextRow + bandRows - 1));
+// A clear waits too, and is painted a band at a time just before the first drawing on the
+// band's rows: the grid's lines and the cells then go over rows still in the nearest
+// caches, where a clear of the whole picture would have pushed the first rows out of
+// them before the drawing began. Rows from clearedRows down still show the picture
+// before the clear.
+struct PendingClear {
+    std::ptrdiff_t clearedRows = 0;
+    std::uint32_t pixel = 0;
+};
+
+PendingClear pendingClear;
+
+void updateDirectHeight() {
+    const std::ptrdiff_t columnsFrom = waiting.count != 0 ? waiting.nextRow : pictureHeight;
+    directHeight = std::min(pendingClear.clearedRows, columnsFrom);
+}
+
+[[gnu::noinline]] void paintClearThrough(std::ptrdiff_t row) {
+    const std::ptrdiff_t first = pendingClear.clearedRows;
+    const std::ptrdiff_t last = std::min(row, pictureHeight - 1);
+    const std::size_t count = static_cast<std::size_t>((last + 1 - first) * pictureWidth);
+    // Black, the background every picture has, goes through memset: over a picture of a
+    // megapixel it is several times faster than a fill loop.
+    if (pendingClear.pixel == 0) {
+        std::memset(rowAt(first), 0, count * sizeof(std::uint32_t));
+    } else {
+        std::fill_n(rowAt(first), count, pendingClear.pixel);
     }
+    pendingClear.clearedRows = last + 1;
+}
+
+// Before a drawing call that paints on rows down to the given one: the clear first, which
+// came before any column that waits, then the columns, each at least a band ahead.
+void settleThrough(std::ptrdiff_t row) {
+    std::ptrdiff_t through = row;
+    const bool columnsDue = waiting.count != 0 && row >= waiting.nextRow;
+    if (columnsDue) {
+        through = std::max(row, waiting.nextRow + bandRows - 1);
+    }
+    if (through >= pendingClear.clearedRows && pendingClear.clearedRows < pictureHeight) {
+        paintClearThrough(std::max(through, pendingClear.clearedRows + bandRows - 1));
+    }
+    if (columnsDue) {
+        paintWaitingColumns(through);
+    }
+    updateDirectHeight();
 }
 
 void settleColumns() {
     if (waiting.count != 0) {
-        paintWaitingColumns(waiting.lastRow);
+        settleThrough(waiting.lastRow);
     }
+}
+
+void settleAll() {
+    settleThrough(pictureHeight - 1);
 }
 
 // The next column joins those waiting if it continues them and none of their rows is
@@ -176,13 +220,14 @@ void waitColumn(std::ptrdiff_t x, std::ptrdiff_t first, std::ptrdiff_t last, std
         settleColumns();
     }
     columns = {1, x, 1, first, last, first, pixel};
-    directHeight = first;
+    updateDirectHeight();
 }
 
-// For a drawing that covers the whole picture.
-void forgetWaitingColumns() {
+// For a drawing that covers the whole picture: it starts with nothing waiting.
+void forgetWaiting() {
     waiting.count = 0;
-    directHeight = pictureHeight;
+    pendingClear.clearedRows = pictureHeight;
+    updateDirectHeight();
 }
 
 // Most spans are a few pixels long (one side of a small cell), so they are painted as
@@ -237,7 +282,7 @@ void fillColumn(std::uint32_t* out, std::ptrdiff_t count, std::uint32_t pixel) {
     if (y < 0 || y >= pictureHeight || right < 0 || left >= width) {
         return;
     }
-    settleColumnsThrough(y);
+    settleThrough(y);
     const std::ptrdiff_t first = std::max(left, 0);
     const std::ptrdiff_t last = std::min<std::ptrdiff_t>(right, width - 1);
     fillSpan(rowAt(y) + first, last - first + 1, static_cast<std::uint32_t>(linePixel));
@@ -254,7 +299,7 @@ void fillColumn(std::uint32_t* out, std::ptrdiff_t count, std::uint32_t pixel) {
     const std::ptrdiff_t last = std::min<std::ptrdiff_t>(bottom, height - 1);
     const std::uint32_t pixel = static_cast<std::uint32_t>(linePixel);
     if (last - first + 1 < longColumn) {
-        settleColumnsThrough(last);
+        settleThrough(last);
         fillColumn(rowAt(first) + x, last - first + 1, pixel);
         return;
     }
@@ -368,7 +413,7 @@ void paintClippedRectangle(int x0, int y0, int x1, int y1) {
     if (x1 < 0 || x0 >= width || y1 < 0 || y0 >= height) {
         return;
     }
-    settleColumnsThrough(std::min<std::ptrdiff_t>(y1, height - 1));
+    settleThrough(std::min<std::ptrdiff_t>(y1, height - 1));
     if (x0 >= 0 && x1 < width && y0 >= 0 && y1 < height) {
         if (linePixel == fillPixel) {
             paintSolidRectangle(x0, y0, x1, y1);
@@ -413,13 +458,13 @@ const std::array<std::uint32_t, 256>& textShades(Color background, Color foregro
 
 // Paints the text's opaque box with its glyphs; returns the box's width.
 int paintText(int x, int y, std::u16string_view text) {
-    settleColumns();
     const glyphs::TextImage& image = glyphs::renderText(current.state.textStyle, text);
     Range columns = clip(x, static_cast<long long>(x) + image.width - 1, pictureWidth);
     Range rows = clip(y, static_cast<long long>(y) + image.height - 1, pictureHeight);
     if (columns.empty() || rows.empty()) {
         return image.width;
     }
+    settleThrough(static_cast<std::ptrdiff_t>(rows.last));
     const std::array<std::uint32_t, 256>& shades =
         textShades(current.state.backgroundColor, current.state.textColor);
     long long count = columns.last - columns.first + 1;
@@ -447,7 +492,7 @@ void open(int width, int height) {
     current.pixels.assign(static_cast<std::size_t>(pictureWidth * pictureHeight),
                           toPixel(0x000000));
     pixelData = current.pixels.data();
-    forgetWaitingColumns();
+    forgetWaiting();
     current.state = DrawingState{};
     linePixel = toPixel(current.state.lineColor);
     fillPixel = toPixel(current.state.fillColor);
@@ -455,16 +500,9 @@ void open(int width, int height) {
 }
 
 void clear() {
-    forgetWaitingColumns();
-    const std::uint32_t background = toPixel(current.state.backgroundColor);
-    // Black, the background every picture has, goes through memset: over a picture of a
-    // megapixel it is several times faster than a fill loop. (An empty picture has no
-    // buffer to hand to memset.)
-    if (background == 0 && !current.pixels.empty()) {
-        std::memset(pixelData, 0, current.pixels.size() * sizeof background);
-    } else {
-        std::fill(current.pixels.begin(), current.pixels.end(), background);
-    }
+    forgetWaiting();
+    pendingClear = {0, toPixel(current.state.backgroundColor)};
+    updateDirectHeight();
     changed = true;
 }
 
@@ -503,7 +541,7 @@ void line(int x1, int y1, int x2, int y2) {
     } else if (x1 == x2) {
         verticalLine(x1, y1, y2);
     } else {
-        settleColumns();
+        settleAll();
         paintSlantedLine(pixelData, pictureWidth, pictureHeight, x1, y1, x2, y2,
                          static_cast<std::uint32_t>(linePixel));
     }
@@ -532,12 +570,12 @@ int height() {
     return static_cast<int>(pictureHeight);
 }
 const std::uint32_t* pixels() {
-    settleColumns();
+    settleAll();
     return pixelData;
 }
 
 Color pixelAt(int x, int y) {
-    settleColumns();
+    settleAll();
     return toColor(rowAt(y)[x]);
 }
 
@@ -613,9 +651,10 @@ struct AreaBuilder {
 }  // namespace
 
 // A whole row compared at once (memcmp reads both at the memory's full speed); only the
-// few rows that differ are then searched for their ends and stored.
+// few rows that differ are then searched for their ends and stored. What still waits to be
+// painted is painted a band ahead of the comparison, which then reads it from the nearest
+// caches.
 std::vector<Area> copyChangesTo(std::uint32_t* shown, std::ptrdiff_t rowPixels) {
-    settleColumns();
     const std::ptrdiff_t width = pictureWidth;
     AreaBuilder builder;
     if (width == 0) {
@@ -623,6 +662,9 @@ std::vector<Area> copyChangesTo(std::uint32_t* shown, std::ptrdiff_t rowPixels) 
     }
     const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
     for (std::ptrdiff_t y = 0; y < pictureHeight; ++y) {
+        if (y >= directHeight) {
+            settleThrough(y);
+        }
         const std::uint32_t* drawn = rowAt(y);
         std::uint32_t* target = shown + y * rowPixels;
         if (std::memcmp(drawn, target, rowBytes) == 0) {
