@@ -2,7 +2,8 @@
 // 1920 x 1080 screen), drawn by drawFrame and by SDL2's own software renderer running the
 // same operations, on three boards that each make a frame costly in their own way; the
 // memset of the same picture (floor.cpp) is the floor. Targets, on the worst of them:
-// drawFrame within 1/30 of SDL's time and within 10 times the memset.
+// drawFrame within 1/30 of SDL's time and within 10 times the memset. drawFrame draws
+// through the Linux platform's drawing calls, as in the game.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -15,7 +16,6 @@
 #include "picture/picture.h"
 #include "playfield/board.h"
 #include "seam/graphics.h"
-#include "test_platform.h"
 
 namespace {
 
@@ -68,10 +68,11 @@ std::int32_t fillWorstBoard(WorstBoard kind) {
 }
 
 void drawFrameOnTheWorstBoard(benchmark::State& state, WorstBoard kind) {
-    testPlatform::reset();
-    testPlatform::setDrawLogging(false);
     std::int32_t serial = fillWorstBoard(kind);
-    openWindow(pictureWidth, pictureHeight, 0);
+    // The picture alone, without its window; the drawing calls, from this first clear on,
+    // are the real platform's.
+    picture::open(pictureWidth, pictureHeight);
+    clearWindow();
     for (auto _ : state) {
         drawFrame(serial, score, level, false);
         benchmark::DoNotOptimize(picture::pixels());
