@@ -92,15 +92,27 @@ std::uint32_t* rowAt(std::ptrdiff_t y) {
 
 // ---- 2. Speed machinery ----------------------------------------------------
 
-// Long vertical lines in one colour over the same rows and evenly spaced, as the grid's
-// are, wait here to be painted together a row at a time: a column stores to a new cache
+// What waits to be painted: a clear, long horizontal lines and long vertical lines. The
+// grid's lines are both, in one colour and evenly spaced: a column stores to a new cache
 // line at every row, and hundreds of columns painted one after another take about twice
-// as long as the same stores made row by row. They are painted in bands as the drawing
-// after them reaches down the picture, each band just before it is drawn over, while
-// its rows are still in the nearest caches.
-constexpr std::ptrdiff_t longColumn = 64;
+// as long as the same stores made row by row. All of it is painted a band of rows at a
+// time, just before the drawing after it reaches the band (or the picture is read), while
+// the band's rows are still in the nearest caches. A row that a clear and lines make
+// alike, as most rows of a board are, is built once and only compared with the row the
+// picture holds, which is left as it is where they agree: a frame that changes little
+// then stores little, and tells which bands it changed (section 5).
+constexpr std::ptrdiff_t longLine = 64;
 constexpr std::ptrdiff_t bandRows = 64;
 
+// Rows from clearedRows down still show the picture before the clear.
+struct PendingClear {
+    std::ptrdiff_t clearedRows = 0;
+    std::uint32_t pixel = 0;
+
+    bool pendsFor(std::ptrdiff_t y) const { return y >= clearedRows; }
+};
+
+// Columns firstX + k * step for k < count, over rows firstRow..lastRow.
 struct WaitingColumns {
     std::ptrdiff_t count = 0;
     std::ptrdiff_t firstX = 0;
@@ -110,100 +122,195 @@ struct WaitingColumns {
     // Rows above this one are painted already.
     std::ptrdiff_t nextRow = 0;
     std::uint32_t pixel = 0;
+
+    bool pendsFor(std::ptrdiff_t y) const {
+        return count != 0 && y >= nextRow && y >= firstRow && y <= lastRow;
+    }
 };
 
-WaitingColumns waiting;
-
-// Their rows from the next one waiting through the given one, in one colour, so the order
-// within a row does not matter.
-[[gnu::noinline]] void paintWaitingColumns(std::ptrdiff_t throughRow) {
-    WaitingColumns& columns = waiting;
-    const std::ptrdiff_t last = std::min(throughRow, columns.lastRow);
-    const std::ptrdiff_t step = columns.step;
-    const std::ptrdiff_t span = columns.count * step;
-    const std::uint32_t pixel = columns.pixel;
-    for (std::ptrdiff_t y = columns.nextRow; y <= last; ++y) {
-        std::uint32_t* out = rowAt(y) + columns.firstX;
-        std::uint32_t* const end = out + span;
-        // Four columns a turn: the spans are multiples of the step.
-        for (; end - out > 3 * step; out += 4 * step) {
-            out[0] = pixel;
-            out[step] = pixel;
-            out[2 * step] = pixel;
-            out[3 * step] = pixel;
-        }
-        for (; out != end; out += step) {
-            *out = pixel;
-        }
-    }
-    columns.nextRow = last + 1;
-    if (columns.nextRow > columns.lastRow) {
-        columns.count = 0;
-    }
-}
-
-// A clear waits too, and is painted a band at a time just before the first drawing on the
-// band's rows: the grid's lines and the cells then go over rows still in the nearest
-// caches, where a clear of the whole picture would have pushed the first rows out of
-// them before the drawing began. Rows from clearedRows down still show the picture
-// before the clear.
-struct PendingClear {
-    std::ptrdiff_t clearedRows = 0;
+// Rows firstRow + k * step for k < count, each from column left through right.
+struct WaitingRows {
+    std::ptrdiff_t count = 0;
+    std::ptrdiff_t firstRow = 0;
+    std::ptrdiff_t step = 0;
+    std::ptrdiff_t left = 0;
+    std::ptrdiff_t right = 0;
+    std::ptrdiff_t nextRow = 0;
     std::uint32_t pixel = 0;
+    // Drawn after the columns that wait, so painted over them.
+    bool overColumns = false;
+
+    std::ptrdiff_t lastRow() const { return firstRow + (count - 1) * step; }
+    bool pendsFor(std::ptrdiff_t y) const {
+        if (count == 0 || y < nextRow || y < firstRow || y > lastRow()) {
+            return false;
+        }
+        return count == 1 || (y - firstRow) % step == 0;
+    }
 };
 
 PendingClear pendingClear;
+WaitingColumns waitingColumns;
+WaitingRows waitingRows;
+
+// One flag for each band of this many rows: whether its pixels changed since the last
+// copyChangesTo. The inline paths paint only in bands already flagged (see directHeight).
+constexpr std::ptrdiff_t changeBandRows = 16;
+std::vector<std::uint8_t> changedBands;
+// Rows above this one all lie in flagged bands.
+std::ptrdiff_t changedFromTop = 0;
+
+void markChanged(std::ptrdiff_t first, std::ptrdiff_t last) {
+    for (std::ptrdiff_t band = first / changeBandRows; band <= last / changeBandRows; ++band) {
+        changedBands[static_cast<std::size_t>(band)] = 1;
+    }
+    while (changedFromTop < pictureHeight &&
+           changedBands[static_cast<std::size_t>(changedFromTop / changeBandRows)] != 0) {
+        changedFromTop = std::min(pictureHeight, changedFromTop + changeBandRows);
+    }
+}
+
+void markAllChanged() {
+    std::fill(changedBands.begin(), changedBands.end(), 1);
+    changedFromTop = pictureHeight;
+}
+
+void forgetChanges() {
+    std::fill(changedBands.begin(), changedBands.end(), 0);
+    changedFromTop = 0;
+}
 
 void updateDirectHeight() {
-    const std::ptrdiff_t columnsFrom = waiting.count != 0 ? waiting.nextRow : pictureHeight;
-    directHeight = std::min(pendingClear.clearedRows, columnsFrom);
+    std::ptrdiff_t height = std::min(pendingClear.clearedRows, changedFromTop);
+    if (waitingColumns.count != 0) {
+        height = std::min(height, waitingColumns.nextRow);
+    }
+    if (waitingRows.count != 0) {
+        height = std::min(height, waitingRows.nextRow);
+    }
+    directHeight = height;
 }
 
-[[gnu::noinline]] void paintClearThrough(std::ptrdiff_t row) {
-    const std::ptrdiff_t first = pendingClear.clearedRows;
-    const std::ptrdiff_t last = std::min(row, pictureHeight - 1);
-    const std::size_t count = static_cast<std::size_t>((last + 1 - first) * pictureWidth);
-    // Black, the background every picture has, goes through memset: over a picture of a
-    // megapixel it is several times faster than a fill loop.
-    if (pendingClear.pixel == 0) {
-        std::memset(rowAt(first), 0, count * sizeof(std::uint32_t));
-    } else {
-        std::fill_n(rowAt(first), count, pendingClear.pixel);
+void paintColumnsOf(std::uint32_t* row, const WaitingColumns& columns) {
+    const std::ptrdiff_t step = columns.step;
+    const std::uint32_t pixel = columns.pixel;
+    std::uint32_t* out = row + columns.firstX;
+    std::uint32_t* const end = out + columns.count * step;
+    // Four columns a turn: the spans are multiples of the step.
+    for (; end - out > 3 * step; out += 4 * step) {
+        out[0] = pixel;
+        out[step] = pixel;
+        out[2 * step] = pixel;
+        out[3 * step] = pixel;
     }
-    pendingClear.clearedRows = last + 1;
+    for (; out != end; out += step) {
+        *out = pixel;
+    }
 }
 
-// Before a drawing call that paints on rows down to the given one: the clear first, which
-// came before any column that waits, then the columns, each at least a band ahead.
-void settleThrough(std::ptrdiff_t row) {
-    std::ptrdiff_t through = row;
-    const bool columnsDue = waiting.count != 0 && row >= waiting.nextRow;
-    if (columnsDue) {
-        through = std::max(row, waiting.nextRow + bandRows - 1);
+void paintRowOf(std::uint32_t* row, const WaitingRows& rows) {
+    std::fill(row + rows.left, row + rows.right + 1, rows.pixel);
+}
+
+// What waits for one row, in the order it was drawn.
+void paintWaitingOn(std::uint32_t* row, bool withRow, bool withColumns) {
+    if (withRow && !waitingRows.overColumns) {
+        paintRowOf(row, waitingRows);
     }
-    if (through >= pendingClear.clearedRows && pendingClear.clearedRows < pictureHeight) {
-        paintClearThrough(std::max(through, pendingClear.clearedRows + bandRows - 1));
+    if (withColumns) {
+        paintColumnsOf(row, waitingColumns);
     }
-    if (columnsDue) {
-        paintWaitingColumns(through);
+    if (withRow && waitingRows.overColumns) {
+        paintRowOf(row, waitingRows);
+    }
+}
+
+// The rows a clear and the waiting lines make, one for each way the lines can meet a row,
+// built when first needed while one band after another is painted.
+struct BuiltRows {
+    std::array<std::vector<std::uint32_t>, 4> rows;
+    std::array<bool, 4> built{};
+
+    const std::uint32_t* row(bool withRow, bool withColumns) {
+        const std::size_t kind = (withRow ? 2 : 0) + (withColumns ? 1 : 0);
+        std::vector<std::uint32_t>& pixels = rows[kind];
+        if (!built[kind]) {
+            pixels.assign(static_cast<std::size_t>(pictureWidth), pendingClear.pixel);
+            paintWaitingOn(pixels.data(), withRow, withColumns);
+            built[kind] = true;
+        }
+        return pixels.data();
+    }
+};
+
+// Everything that waits, through the given row.
+[[gnu::noinline]] void paintWaitingThrough(std::ptrdiff_t through) {
+    std::ptrdiff_t first = pendingClear.clearedRows;
+    if (waitingColumns.count != 0) {
+        first = std::min(first, waitingColumns.nextRow);
+    }
+    if (waitingRows.count != 0) {
+        first = std::min(first, waitingRows.nextRow);
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(pictureWidth) * sizeof(std::uint32_t);
+    BuiltRows built;
+    for (std::ptrdiff_t y = first; y <= through; ++y) {
+        const bool withRow = waitingRows.pendsFor(y);
+        const bool withColumns = waitingColumns.pendsFor(y);
+        std::uint32_t* row = rowAt(y);
+        if (pendingClear.pendsFor(y)) {
+            const std::uint32_t* wanted = built.row(withRow, withColumns);
+            if (std::memcmp(row, wanted, rowBytes) != 0) {
+                std::memcpy(row, wanted, rowBytes);
+                markChanged(y, y);
+            }
+        } else if (withRow || withColumns) {
+            paintWaitingOn(row, withRow, withColumns);
+            markChanged(y, y);
+        }
+    }
+    pendingClear.clearedRows = std::max(pendingClear.clearedRows, through + 1);
+    if (waitingColumns.count != 0) {
+        waitingColumns.nextRow = std::max(waitingColumns.nextRow, through + 1);
+        if (waitingColumns.nextRow > waitingColumns.lastRow) {
+            waitingColumns.count = 0;
+        }
+    }
+    if (waitingRows.count != 0) {
+        waitingRows.nextRow = std::max(waitingRows.nextRow, through + 1);
+        if (waitingRows.nextRow > waitingRows.lastRow()) {
+            waitingRows.count = 0;
+        }
+    }
+}
+
+bool waitsAbove(std::ptrdiff_t row) {
+    return row >= pendingClear.clearedRows ||
+           (waitingColumns.count != 0 && row >= waitingColumns.nextRow) ||
+           (waitingRows.count != 0 && row >= waitingRows.nextRow);
+}
+
+// Before a drawing call that paints on rows first..last: what waits is painted at least a
+// band ahead, and the rows' bands are flagged as changed.
+void prepareRows(std::ptrdiff_t first, std::ptrdiff_t last) {
+    if (waitsAbove(last)) {
+        paintWaitingThrough(std::min(pictureHeight - 1, std::max(last, first + bandRows - 1)));
+    }
+    markChanged(first, last);
+    updateDirectHeight();
+}
+
+void settleAll() {
+    if (pictureHeight > 0 && waitsAbove(pictureHeight - 1)) {
+        paintWaitingThrough(pictureHeight - 1);
     }
     updateDirectHeight();
 }
 
-void settleColumns() {
-    if (waiting.count != 0) {
-        settleThrough(waiting.lastRow);
-    }
-}
-
-void settleAll() {
-    settleThrough(pictureHeight - 1);
-}
-
 // The next column joins those waiting if it continues them and none of their rows is
-// painted yet; otherwise they are painted and it waits alone.
+// painted yet; otherwise all that waits is painted and it waits alone.
 void waitColumn(std::ptrdiff_t x, std::ptrdiff_t first, std::ptrdiff_t last, std::uint32_t pixel) {
-    WaitingColumns& columns = waiting;
+    WaitingColumns& columns = waitingColumns;
     if (columns.count != 0) {
         const bool continues =
             pixel == columns.pixel && first == columns.firstRow && last == columns.lastRow &&
@@ -217,15 +324,39 @@ void waitColumn(std::ptrdiff_t x, std::ptrdiff_t first, std::ptrdiff_t last, std
             ++columns.count;
             return;
         }
-        settleColumns();
+        settleAll();
     }
     columns = {1, x, 1, first, last, first, pixel};
+    // The rows waiting were drawn before these columns.
+    waitingRows.overColumns = false;
+    updateDirectHeight();
+}
+
+// The same for a long horizontal line, continuing the rows that wait downwards.
+void waitRow(std::ptrdiff_t y, std::ptrdiff_t left, std::ptrdiff_t right, std::uint32_t pixel) {
+    WaitingRows& rows = waitingRows;
+    if (rows.count != 0) {
+        const bool continues =
+            pixel == rows.pixel && left == rows.left && right == rows.right &&
+            rows.nextRow == rows.firstRow &&
+            (rows.count == 1 ? y > rows.firstRow : y == rows.firstRow + rows.count * rows.step);
+        if (continues) {
+            if (rows.count == 1) {
+                rows.step = y - rows.firstRow;
+            }
+            ++rows.count;
+            return;
+        }
+        settleAll();
+    }
+    rows = {1, y, 1, left, right, y, pixel, waitingColumns.count != 0};
     updateDirectHeight();
 }
 
 // For a drawing that covers the whole picture: it starts with nothing waiting.
 void forgetWaiting() {
-    waiting.count = 0;
+    waitingColumns.count = 0;
+    waitingRows.count = 0;
     pendingClear.clearedRows = pictureHeight;
     updateDirectHeight();
 }
@@ -276,20 +407,26 @@ void fillColumn(std::uint32_t* out, std::ptrdiff_t count, std::uint32_t pixel) {
 
 // ---- 3. Pixel rules --------------------------------------------------------
 
-// A horizontal line that is not wholly inside the picture, or drawn while columns wait.
+// A horizontal line that is long, not wholly inside the picture, or drawn on rows where
+// something waits. A long one waits itself.
 [[gnu::noinline]] void horizontalLineOutOfLine(int left, int right, int y) {
     const std::ptrdiff_t width = pictureWidth;
     if (y < 0 || y >= pictureHeight || right < 0 || left >= width) {
         return;
     }
-    settleThrough(y);
     const std::ptrdiff_t first = std::max(left, 0);
     const std::ptrdiff_t last = std::min<std::ptrdiff_t>(right, width - 1);
-    fillSpan(rowAt(y) + first, last - first + 1, static_cast<std::uint32_t>(linePixel));
+    const std::uint32_t pixel = static_cast<std::uint32_t>(linePixel);
+    if (last - first + 1 >= longLine) {
+        waitRow(y, first, last, pixel);
+        return;
+    }
+    prepareRows(y, y);
+    fillSpan(rowAt(y) + first, last - first + 1, pixel);
 }
 
-// A vertical line that is long, not wholly inside the picture, or drawn while columns
-// wait. A long one waits, after those over other rows are painted.
+// A vertical line that is long, not wholly inside the picture, or drawn on rows where
+// something waits. A long one waits itself.
 [[gnu::noinline]] void verticalLineOutOfLine(int x, int top, int bottom) {
     const std::ptrdiff_t height = pictureHeight;
     if (x < 0 || x >= pictureWidth || bottom < 0 || top >= height) {
@@ -298,8 +435,8 @@ void fillColumn(std::uint32_t* out, std::ptrdiff_t count, std::uint32_t pixel) {
     const std::ptrdiff_t first = std::max(top, 0);
     const std::ptrdiff_t last = std::min<std::ptrdiff_t>(bottom, height - 1);
     const std::uint32_t pixel = static_cast<std::uint32_t>(linePixel);
-    if (last - first + 1 < longColumn) {
-        settleThrough(last);
+    if (last - first + 1 < longLine) {
+        prepareRows(first, last);
         fillColumn(rowAt(first) + x, last - first + 1, pixel);
         return;
     }
@@ -321,7 +458,7 @@ void verticalLine(int x, int y1, int y2) {
     const int top = std::min(y1, y2);
     const int bottom = std::max(y1, y2);
     if (top >= 0 && bottom < directHeight && x >= 0 && x < pictureWidth &&
-        bottom - top < longColumn - 1) [[likely]] {
+        bottom - top < longLine - 1) [[likely]] {
         fillColumn(rowAt(top) + x, bottom - top + 1, static_cast<std::uint32_t>(linePixel));
     } else {
         verticalLineOutOfLine(x, top, bottom);
@@ -413,7 +550,7 @@ void paintClippedRectangle(int x0, int y0, int x1, int y1) {
     if (x1 < 0 || x0 >= width || y1 < 0 || y0 >= height) {
         return;
     }
-    settleThrough(std::min<std::ptrdiff_t>(y1, height - 1));
+    prepareRows(std::max(y0, 0), std::min<std::ptrdiff_t>(y1, height - 1));
     if (x0 >= 0 && x1 < width && y0 >= 0 && y1 < height) {
         if (linePixel == fillPixel) {
             paintSolidRectangle(x0, y0, x1, y1);
@@ -464,7 +601,7 @@ int paintText(int x, int y, std::u16string_view text) {
     if (columns.empty() || rows.empty()) {
         return image.width;
     }
-    settleThrough(static_cast<std::ptrdiff_t>(rows.last));
+    prepareRows(static_cast<std::ptrdiff_t>(rows.first), static_cast<std::ptrdiff_t>(rows.last));
     const std::array<std::uint32_t, 256>& shades =
         textShades(current.state.backgroundColor, current.state.textColor);
     long long count = columns.last - columns.first + 1;
@@ -492,6 +629,9 @@ void open(int width, int height) {
     current.pixels.assign(static_cast<std::size_t>(pictureWidth * pictureHeight),
                           toPixel(0x000000));
     pixelData = current.pixels.data();
+    changedBands.assign(
+        static_cast<std::size_t>((pictureHeight + changeBandRows - 1) / changeBandRows), 1);
+    markAllChanged();
     forgetWaiting();
     current.state = DrawingState{};
     linePixel = toPixel(current.state.lineColor);
@@ -542,6 +682,8 @@ void line(int x1, int y1, int x2, int y2) {
         verticalLine(x1, y1, y2);
     } else {
         settleAll();
+        markAllChanged();
+        updateDirectHeight();
         paintSlantedLine(pixelData, pictureWidth, pictureHeight, x1, y1, x2, y2,
                          static_cast<std::uint32_t>(linePixel));
     }
@@ -650,11 +792,11 @@ struct AreaBuilder {
 
 }  // namespace
 
-// A whole row compared at once (memcmp reads both at the memory's full speed); only the
-// few rows that differ are then searched for their ends and stored. What still waits to be
-// painted is painted a band ahead of the comparison, which then reads it from the nearest
-// caches.
-std::vector<Area> copyChangesTo(std::uint32_t* shown, std::ptrdiff_t rowPixels) {
+// Only the bands drawn on since the last copy can differ from what it stored. A whole row
+// is compared at once (memcmp reads both at the memory's full speed); only the few rows
+// that differ are then searched for their ends and stored. What still waits to be painted
+// is painted a band ahead of the comparison, which then reads it from the nearest caches.
+std::vector<Area> copyChangesTo(std::uint32_t* shown, std::ptrdiff_t rowPixels, ShownHolds holds) {
     const std::ptrdiff_t width = pictureWidth;
     AreaBuilder builder;
     if (width == 0) {
@@ -662,8 +804,13 @@ std::vector<Area> copyChangesTo(std::uint32_t* shown, std::ptrdiff_t rowPixels) 
     }
     const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
     for (std::ptrdiff_t y = 0; y < pictureHeight; ++y) {
-        if (y >= directHeight) {
-            settleThrough(y);
+        if (waitsAbove(y)) {
+            paintWaitingThrough(std::min(pictureHeight - 1, y + bandRows - 1));
+        }
+        if (holds == ShownHolds::lastCopy &&
+            changedBands[static_cast<std::size_t>(y / changeBandRows)] == 0) {
+            y = (y / changeBandRows + 1) * changeBandRows - 1;
+            continue;
         }
         const std::uint32_t* drawn = rowAt(y);
         std::uint32_t* target = shown + y * rowPixels;
@@ -675,6 +822,8 @@ std::vector<Area> copyChangesTo(std::uint32_t* shown, std::ptrdiff_t rowPixels) 
                     static_cast<std::size_t>(span.last - span.first + 1) * sizeof(std::uint32_t));
         builder.add(y, span);
     }
+    forgetChanges();
+    updateDirectHeight();
     builder.close();
     return builder.areas;
 }

@@ -55,12 +55,18 @@ std::uint64_t revision();
 // Showing the picture without copying all of it. A backend keeps the picture it shows in
 // a buffer of its own of the picture's size and format (a window surface, a device
 // independent bitmap, an image for a canvas), `rowPixels` pixels from the start of one
-// row to the next. copyChangesTo compares the picture with that buffer by row bands,
-// stores into it only the pixels that differ, and returns where they lie: rectangles,
-// top to bottom and not overlapping, that together cover every pixel it stored, so that
-// only those need to reach the screen (SDL_UpdateWindowSurfaceRects, SetDIBitsToDevice
-// of a rectangle, putImageData with a dirty rectangle). None when the buffer already
-// shows the picture. Whatever the buffer held before, it then shows the picture exactly.
+// row to the next. copyChangesTo brings that buffer up to date: it compares the picture
+// with it by row bands, stores into it only the pixels that differ, and returns where
+// they lie: rectangles, top to bottom and not overlapping, that together cover every
+// pixel it stored, so that only those need to reach the screen
+// (SDL_UpdateWindowSurfaceRects, SetDIBitsToDevice of a rectangle, putImageData with a
+// dirty rectangle). None when the buffer already shows the picture.
+//
+// When the buffer holds what the last copyChangesTo stored in it and nothing else has
+// written to it since (ShownHolds::lastCopy), only the bands drawn on since that call are
+// compared, which in a frame that moves one piece is a few; for a new buffer, or one
+// that may have changed otherwise (ShownHolds::anything), every row is. Either way the
+// buffer then shows the picture exactly.
 struct Area {
     int left = 0;
     int top = 0;
@@ -69,6 +75,7 @@ struct Area {
 
     bool operator==(const Area&) const = default;
 };
-std::vector<Area> copyChangesTo(std::uint32_t* shown, std::ptrdiff_t rowPixels);
+enum class ShownHolds { lastCopy, anything };
+std::vector<Area> copyChangesTo(std::uint32_t* shown, std::ptrdiff_t rowPixels, ShownHolds holds);
 
 }  // namespace picture

@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int width = 40;
-constexpr int height = 60;
+constexpr int width = 100;
+constexpr int height = 90;
 // The viewer's rows are longer than the picture's, as a window surface's may be.
 constexpr std::ptrdiff_t rowPixels = width + 8;
 constexpr std::uint32_t padding = 0xABCDEF;
@@ -45,28 +45,31 @@ class CopyChanges : public testing::Test {
   protected:
     void SetUp() override {
         picture::open(width, height);
-        picture::copyChangesTo(shown.data(), rowPixels);
+        picture::copyChangesTo(shown.data(), rowPixels, picture::ShownHolds::anything);
+    }
+    std::vector<picture::Area> copyChanges() {
+        return picture::copyChangesTo(shown.data(), rowPixels, picture::ShownHolds::lastCopy);
     }
     std::vector<std::uint32_t> shown = viewerBuffer(0x123456);
 };
 
 TEST_F(CopyChanges, BringsAnyBufferUpToDateInOneArea) {
     std::vector<std::uint32_t> other = viewerBuffer(0x654321);
-    const std::vector<picture::Area> areas = picture::copyChangesTo(other.data(), rowPixels);
+    const std::vector<picture::Area> areas =
+        picture::copyChangesTo(other.data(), rowPixels, picture::ShownHolds::anything);
     EXPECT_EQ(areas, (std::vector<picture::Area>{{0, 0, width, height}}));
     expectShowsThePicture(other);
 }
 
 TEST_F(CopyChanges, FindsNothingWhenTheBufferShowsThePicture) {
     picture::clear();
-    EXPECT_TRUE(picture::copyChangesTo(shown.data(), rowPixels).empty());
+    EXPECT_TRUE(copyChanges().empty());
     expectShowsThePicture(shown);
 }
 
 TEST_F(CopyChanges, GivesTheBoundsOfWhatChanged) {
     drawSolid(5, 7, 9, 8);
-    EXPECT_EQ(picture::copyChangesTo(shown.data(), rowPixels),
-              (std::vector<picture::Area>{{5, 7, 5, 2}}));
+    EXPECT_EQ(copyChanges(), (std::vector<picture::Area>{{5, 7, 5, 2}}));
     expectShowsThePicture(shown);
 }
 
@@ -75,18 +78,40 @@ TEST_F(CopyChanges, JoinsNearChangesAndKeepsFarOnesApart) {
     drawSolid(2, 1, 3, 1);
     drawSolid(30, 10, 31, 10);
     drawSolid(10, 50, 12, 52);
-    EXPECT_EQ(picture::copyChangesTo(shown.data(), rowPixels),
-              (std::vector<picture::Area>{{2, 1, 30, 10}, {10, 50, 3, 3}}));
+    EXPECT_EQ(copyChanges(), (std::vector<picture::Area>{{2, 1, 30, 10}, {10, 50, 3, 3}}));
     expectShowsThePicture(shown);
 }
 
 TEST_F(CopyChanges, CopiesAllThatARedrawChanged) {
     drawSolid(0, 0, width - 1, height - 1);
-    picture::copyChangesTo(shown.data(), rowPixels);
+    copyChanges();
     picture::clear();
     drawSolid(20, 30, 20, 30);
-    EXPECT_EQ(picture::copyChangesTo(shown.data(), rowPixels),
-              (std::vector<picture::Area>{{0, 0, width, height}}));
+    EXPECT_EQ(copyChanges(), (std::vector<picture::Area>{{0, 0, width, height}}));
+    expectShowsThePicture(shown);
+}
+
+// Long lines wait and are painted with the clear a band at a time; rows the frame makes
+// as they were are left alone, and only the cell that moved is found.
+void drawGridWithCellAt(int row, int col) {
+    picture::clear();
+    picture::setLineAndTextColor(0x555555);
+    for (int y = 0; y < height; y += 3) {
+        picture::line(0, y, width - 1, y);
+    }
+    for (int x = 0; x < width; x += 3) {
+        picture::line(x, height - 1, x, 0);
+    }
+    drawSolid(col * 3, row * 3, col * 3 + 3, row * 3 + 3);
+}
+
+TEST_F(CopyChanges, FindsOnlyTheCellThatMovedOnARedrawnGrid) {
+    drawGridWithCellAt(5, 7);
+    copyChanges();
+    drawGridWithCellAt(5, 7);
+    EXPECT_TRUE(copyChanges().empty());
+    drawGridWithCellAt(6, 7);
+    EXPECT_EQ(copyChanges(), (std::vector<picture::Area>{{21, 15, 4, 7}}));
     expectShowsThePicture(shown);
 }
 

@@ -448,7 +448,9 @@ void publish() {
     if (state.phase != Phase::Open || !(drawn || shown.stale)) {
         return;
     }
-    for (const picture::Area& area : picture::copyChangesTo(shown.pixels, shown.rowPixels)) {
+    const picture::ShownHolds holds =
+        shown.stale ? picture::ShownHolds::anything : picture::ShownHolds::lastCopy;
+    for (const picture::Area& area : picture::copyChangesTo(shown.pixels, shown.rowPixels, holds)) {
         shown.changed.push_back({area.left, area.top, area.width, area.height});
     }
     publishedRevision = picture::revision();
