@@ -159,6 +159,12 @@ constexpr std::ptrdiff_t changeBandRows = 16;
 std::vector<std::uint8_t> changedBands;
 // Rows above this one all lie in flagged bands.
 std::ptrdiff_t changedFromTop = 0;
+// Which makings each row was last built from by the clear and the waiting lines (see
+// RowMakings), as a number into the list of makings met, 0 when none is known: a row the
+// next frame builds from the same makings, with nothing else drawn on it since, holds its
+// pixels already and is not even compared. Rows lose their number at a copy when their
+// band was flagged, for the inline paths may have drawn on them.
+std::vector<std::uint16_t> rowBuiltFrom;
 
 void markChanged(std::ptrdiff_t first, std::ptrdiff_t last) {
     for (std::ptrdiff_t band = first / changeBandRows; band <= last / changeBandRows; ++band) {
@@ -176,6 +182,15 @@ void markAllChanged() {
 }
 
 void forgetChanges() {
+    for (std::size_t band = 0; band < changedBands.size(); ++band) {
+        if (changedBands[band] != 0) {
+            const std::size_t first = band * static_cast<std::size_t>(changeBandRows);
+            const std::size_t end =
+                std::min(rowBuiltFrom.size(), first + static_cast<std::size_t>(changeBandRows));
+            std::fill(rowBuiltFrom.begin() + static_cast<std::ptrdiff_t>(first),
+                      rowBuiltFrom.begin() + static_cast<std::ptrdiff_t>(end), 0);
+        }
+    }
     std::fill(changedBands.begin(), changedBands.end(), 0);
     changedFromTop = 0;
 }
@@ -225,23 +240,84 @@ void paintWaitingOn(std::uint32_t* row, bool withRow, bool withColumns) {
     }
 }
 
+// What makes a row that a clear and the waiting lines build: the same makings, the same
+// pixels.
+struct RowMakings {
+    std::uint32_t clearPixel = 0;
+    bool withRow = false;
+    std::ptrdiff_t rowLeft = 0;
+    std::ptrdiff_t rowRight = 0;
+    std::uint32_t rowPixel = 0;
+    bool withColumns = false;
+    std::ptrdiff_t columnsX = 0;
+    std::ptrdiff_t columnsStep = 0;
+    std::ptrdiff_t columnsCount = 0;
+    std::uint32_t columnsPixel = 0;
+    bool rowOverColumns = false;
+
+    bool operator==(const RowMakings&) const = default;
+};
+
+RowMakings makingsOf(bool withRow, bool withColumns) {
+    RowMakings makings;
+    makings.clearPixel = pendingClear.pixel;
+    if (withRow) {
+        makings.withRow = true;
+        makings.rowLeft = waitingRows.left;
+        makings.rowRight = waitingRows.right;
+        makings.rowPixel = waitingRows.pixel;
+    }
+    if (withColumns) {
+        makings.withColumns = true;
+        makings.columnsX = waitingColumns.firstX;
+        makings.columnsStep = waitingColumns.step;
+        makings.columnsCount = waitingColumns.count;
+        makings.columnsPixel = waitingColumns.pixel;
+    }
+    makings.rowOverColumns = withRow && withColumns && waitingRows.overColumns;
+    return makings;
+}
+
+// The makings met, numbered from 1 (see rowBuiltFrom).
+std::vector<RowMakings> makingsMet;
+// A frame meets a few; a list that grows past this starts again.
+constexpr std::size_t mostMakings = 256;
+
+std::uint16_t numberOfMakings(const RowMakings& makings) {
+    auto found = std::find(makingsMet.begin(), makingsMet.end(), makings);
+    if (found != makingsMet.end()) {
+        return static_cast<std::uint16_t>(found - makingsMet.begin() + 1);
+    }
+    if (makingsMet.size() == mostMakings) {
+        makingsMet.clear();
+        std::fill(rowBuiltFrom.begin(), rowBuiltFrom.end(), 0);
+    }
+    makingsMet.push_back(makings);
+    return static_cast<std::uint16_t>(makingsMet.size());
+}
+
 // The rows a clear and the waiting lines make, one for each way the lines can meet a row,
 // built when first needed while one band after another is painted.
 struct BuiltRows {
     std::array<std::vector<std::uint32_t>, 4> rows;
-    std::array<bool, 4> built{};
+    std::array<std::uint16_t, 4> numbers{};
 
-    const std::uint32_t* row(bool withRow, bool withColumns) {
+    // The row's pixels and the number of its makings.
+    std::pair<const std::uint32_t*, std::uint16_t> row(bool withRow, bool withColumns) {
         const std::size_t kind = (withRow ? 2 : 0) + (withColumns ? 1 : 0);
         std::vector<std::uint32_t>& pixels = rows[kind];
-        if (!built[kind]) {
+        if (numbers[kind] == 0) {
             pixels.assign(static_cast<std::size_t>(pictureWidth), pendingClear.pixel);
             paintWaitingOn(pixels.data(), withRow, withColumns);
-            built[kind] = true;
+            numbers[kind] = numberOfMakings(makingsOf(withRow, withColumns));
         }
-        return pixels.data();
+        return {pixels.data(), numbers[kind]};
     }
 };
+
+bool bandChanged(std::ptrdiff_t y) {
+    return changedBands[static_cast<std::size_t>(y / changeBandRows)] != 0;
+}
 
 // Everything that waits, through the given row.
 [[gnu::noinline]] void paintWaitingThrough(std::ptrdiff_t through) {
@@ -259,11 +335,16 @@ struct BuiltRows {
         const bool withColumns = waitingColumns.pendsFor(y);
         std::uint32_t* row = rowAt(y);
         if (pendingClear.pendsFor(y)) {
-            const std::uint32_t* wanted = built.row(withRow, withColumns);
+            const auto [wanted, number] = built.row(withRow, withColumns);
+            std::uint16_t& builtFrom = rowBuiltFrom[static_cast<std::size_t>(y)];
+            if (builtFrom == number && !bandChanged(y)) {
+                continue;
+            }
             if (std::memcmp(row, wanted, rowBytes) != 0) {
                 std::memcpy(row, wanted, rowBytes);
                 markChanged(y, y);
             }
+            builtFrom = number;
         } else if (withRow || withColumns) {
             paintWaitingOn(row, withRow, withColumns);
             markChanged(y, y);
@@ -632,6 +713,8 @@ void open(int width, int height) {
     changedBands.assign(
         static_cast<std::size_t>((pictureHeight + changeBandRows - 1) / changeBandRows), 1);
     markAllChanged();
+    rowBuiltFrom.assign(static_cast<std::size_t>(pictureHeight), 0);
+    makingsMet.clear();
     forgetWaiting();
     current.state = DrawingState{};
     linePixel = toPixel(current.state.lineColor);
@@ -803,24 +886,27 @@ std::vector<Area> copyChangesTo(std::uint32_t* shown, std::ptrdiff_t rowPixels, 
         return builder.areas;
     }
     const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
-    for (std::ptrdiff_t y = 0; y < pictureHeight; ++y) {
-        if (waitsAbove(y)) {
-            paintWaitingThrough(std::min(pictureHeight - 1, y + bandRows - 1));
+    for (std::ptrdiff_t top = 0; top < pictureHeight; top += changeBandRows) {
+        const std::ptrdiff_t bottom = std::min(pictureHeight, top + changeBandRows) - 1;
+        // Painting what waits may flag the band.
+        if (waitsAbove(bottom)) {
+            paintWaitingThrough(std::min(pictureHeight - 1, top + bandRows - 1));
         }
-        if (holds == ShownHolds::lastCopy &&
-            changedBands[static_cast<std::size_t>(y / changeBandRows)] == 0) {
-            y = (y / changeBandRows + 1) * changeBandRows - 1;
+        if (holds == ShownHolds::lastCopy && !bandChanged(top)) {
             continue;
         }
-        const std::uint32_t* drawn = rowAt(y);
-        std::uint32_t* target = shown + y * rowPixels;
-        if (std::memcmp(drawn, target, rowBytes) == 0) {
-            continue;
+        for (std::ptrdiff_t y = top; y <= bottom; ++y) {
+            const std::uint32_t* drawn = rowAt(y);
+            std::uint32_t* target = shown + y * rowPixels;
+            if (std::memcmp(drawn, target, rowBytes) == 0) {
+                continue;
+            }
+            const Span span = differingSpan(drawn, target, width);
+            std::memcpy(
+                target + span.first, drawn + span.first,
+                static_cast<std::size_t>(span.last - span.first + 1) * sizeof(std::uint32_t));
+            builder.add(y, span);
         }
-        const Span span = differingSpan(drawn, target, width);
-        std::memcpy(target + span.first, drawn + span.first,
-                    static_cast<std::size_t>(span.last - span.first + 1) * sizeof(std::uint32_t));
-        builder.add(y, span);
     }
     forgetChanges();
     updateDirectHeight();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "picture/picture.h"
@@ -113,6 +115,35 @@ TEST_F(CopyChanges, FindsOnlyTheCellThatMovedOnARedrawnGrid) {
     drawGridWithCellAt(6, 7);
     EXPECT_EQ(copyChanges(), (std::vector<picture::Area>{{21, 15, 4, 7}}));
     expectShowsThePicture(shown);
+}
+
+// Frames that change now and then, each copied before the next: the picture that rows
+// left as they were make must be the one a fresh picture would get from the same frame.
+TEST_F(CopyChanges, RedrawsAsAFreshPictureWouldDraw) {
+    std::mt19937 random(14);
+    std::vector<std::pair<int, int>> cells;
+    std::vector<std::vector<std::pair<int, int>>> frames;
+    std::vector<std::vector<std::uint32_t>> drawnPixels;
+    for (int frame = 0; frame < 40; ++frame) {
+        if (frame % 3 != 2) {
+            cells = {{std::uniform_int_distribution(0, height / 3 - 2)(random),
+                      std::uniform_int_distribution(0, width / 3 - 2)(random)}};
+        }
+        drawGridWithCellAt(cells.front().first, cells.front().second);
+        copyChanges();
+        SCOPED_TRACE(testing::Message() << "frame " << frame << " cell " << cells.front().first
+                                        << ", " << cells.front().second);
+        expectShowsThePicture(shown);
+        frames.push_back(cells);
+        drawnPixels.emplace_back(picture::pixels(), picture::pixels() + width * height);
+    }
+    for (std::size_t frame = 0; frame < frames.size(); ++frame) {
+        picture::open(width, height);
+        drawGridWithCellAt(frames[frame].front().first, frames[frame].front().second);
+        const std::vector<std::uint32_t> fresh(picture::pixels(),
+                                               picture::pixels() + width * height);
+        ASSERT_EQ(fresh, drawnPixels[frame]) << "frame " << frame;
+    }
 }
 
 }  // namespace
