@@ -448,21 +448,24 @@ def measure_memory(binary):
     return result
 
 
-def measure_startup(binary, runs=5):
-    note(f"8: start-up ({runs} runs each of 10 x 10 and 300 x 300)")
-    result = {}
-    for name, screen, side in (("small", SMALL_SCREEN, 10), ("large", LARGE_SCREEN, 300)):
-        server = XServer(screen)
-        times = []
-        try:
-            for _ in range(runs):
+def measure_startup(binary, runs=9):
+    """Both boards on the same screen, their runs taking turns, so that the two medians
+    share the machine's noise."""
+    note(f"8: start-up ({runs} runs each of 10 x 10 and 300 x 300, taking turns)")
+    times = {"small": [], "large": []}
+    server = XServer(LARGE_SCREEN)
+    try:
+        for _ in range(runs):
+            for name, side in (("small", 10), ("large", 300)):
                 game = Game(binary, server, side, side)
-                times.append(game.startup_nanoseconds)
+                times[name].append(game.startup_nanoseconds)
                 game.close()
-        finally:
-            server.stop()
-        result[f"{name}_median_ms"] = milliseconds(statistics.median(times))
-        result[f"{name}_max_ms"] = milliseconds(max(times))
+    finally:
+        server.stop()
+    result = {"runs": runs}
+    for name, taken in times.items():
+        result[f"{name}_median_ms"] = milliseconds(statistics.median(taken))
+        result[f"{name}_max_ms"] = milliseconds(max(taken))
     return result
 
 

@@ -190,11 +190,13 @@ def memory_rows(table, game):
 
 def startup_rows(table, game):
     small = dig(game, "startup", "small_median_ms")
+    runs = dig(game, "startup", "runs") or 0
     for name, board in (("small", "10x10"), ("large", "300x300")):
-        table.add(f"8  start-up {board}, slowest of 5", dig(game, "startup", f"{name}_max_ms"),
-                  "ms", 150.0, "<= 150 ms")
-    table.add("8  start-up 300x300, median of 5, vs 10x10", dig(game, "startup", "large_median_ms"),
-              "ms", None, "<= 1.5 x 10x10", small, f"10x10: {fmt(small, 'ms')}", 1.5)
+        table.add(f"8  start-up {board}, slowest of {runs}",
+                  dig(game, "startup", f"{name}_max_ms"), "ms", 150.0, "<= 150 ms")
+    table.add(f"8  start-up 300x300, median of {runs}, vs 10x10 (same screen)",
+              dig(game, "startup", "large_median_ms"), "ms", None, "<= 1.5 x 10x10", small,
+              f"10x10: {fmt(small, 'ms')}", 1.5)
 
 
 def main():

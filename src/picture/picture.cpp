@@ -2,8 +2,9 @@
 //
 // Sections:
 //   1. State: the pixels, the drawing state and the copies the hot paths read.
-//   2. Speed machinery: the clear and long grid columns painted in row bands, and span
-//      stores.
+//   2. Speed machinery: the clear and the grid's long rows and columns, which wait and
+//      are painted a band at a time (rows they make as they were are left alone), the
+//      bands changed since the last copy to a viewer, and span stores.
 //      Nothing here decides which pixels change, only how fast they do.
 //   3. Pixel rules: lines, rectangles (inline, clipped and out of line) and texts.
 //      (The slanted line, which the game never draws, is in slanted_line.cpp.)
