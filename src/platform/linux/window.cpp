@@ -171,7 +171,8 @@ void convertIntoSurface(const Shown& shown, SDL_Surface* surface, const SDL_Rect
 }
 
 // Under the mutex, so that the game thread does not store into the surface while the
-// X server copies from it. An exposed window gets all of it again.
+// X server copies from it (SDL's X11 update returns once the server has its pixels). An
+// exposed window gets all of it again.
 void present(Shared& state, Viewer& viewer) {
     std::lock_guard lock(state.mutex);
     Shown& shown = state.shown;
