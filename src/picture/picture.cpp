@@ -56,7 +56,9 @@ std::uint64_t linePixel = 0;
 std::uint64_t fillPixel = 0;
 // Set by every operation that may change the pixels, and folded into the revision when it
 // is asked for: a store with no load, where a count would chain one operation's increment
-// to the next.
+// to the next. Only the out-of-line paths set it: until it is set, directHeight is 0 and
+// every drawing call takes one of them, so the inline paths, which make most of a
+// frame's calls, never need to.
 bool changed = false;
 // The rows the drawing calls' inline paths paint in: all of the picture's, or those above
 // the first row where a clear or long columns wait (see PendingClear and WaitingColumns).
@@ -204,7 +206,7 @@ void updateDirectHeight() {
     if (waitingRows.count != 0) {
         height = std::min(height, waitingRows.nextRow);
     }
-    directHeight = height;
+    directHeight = changed ? height : 0;
 }
 
 void paintColumnsOf(std::uint32_t* row, const WaitingColumns& columns) {
@@ -492,6 +494,7 @@ void fillColumn(std::uint32_t* out, std::ptrdiff_t count, std::uint32_t pixel) {
 // A horizontal line that is long, not wholly inside the picture, or drawn on rows where
 // something waits. A long one waits itself.
 [[gnu::noinline]] void horizontalLineOutOfLine(int left, int right, int y) {
+    changed = true;
     const std::ptrdiff_t width = pictureWidth;
     if (y < 0 || y >= pictureHeight || right < 0 || left >= width) {
         return;
@@ -510,6 +513,7 @@ void fillColumn(std::uint32_t* out, std::ptrdiff_t count, std::uint32_t pixel) {
 // A vertical line that is long, not wholly inside the picture, or drawn on rows where
 // something waits. A long one waits itself.
 [[gnu::noinline]] void verticalLineOutOfLine(int x, int top, int bottom) {
+    changed = true;
     const std::ptrdiff_t height = pictureHeight;
     if (x < 0 || x >= pictureWidth || bottom < 0 || top >= height) {
         return;
@@ -627,6 +631,7 @@ void paintClippedRectangle(int x0, int y0, int x1, int y1) {
 
 // A rectangle that is not wholly inside the picture, or drawn while columns wait.
 [[gnu::noinline]] void rectangleOutOfLine(int x0, int y0, int x1, int y1) {
+    changed = true;
     const std::ptrdiff_t width = pictureWidth;
     const std::ptrdiff_t height = pictureHeight;
     if (x1 < 0 || x0 >= width || y1 < 0 || y0 >= height) {
@@ -683,6 +688,7 @@ int paintText(int x, int y, std::u16string_view text) {
     if (columns.empty() || rows.empty()) {
         return image.width;
     }
+    changed = true;
     prepareRows(static_cast<std::ptrdiff_t>(rows.first), static_cast<std::ptrdiff_t>(rows.last));
     const std::array<std::uint32_t, 256>& shades =
         textShades(current.state.backgroundColor, current.state.textColor);
@@ -695,7 +701,6 @@ int paintText(int x, int y, std::u16string_view text) {
             out[column] = shades[coverage[column]];
         }
     }
-    changed = true;
     return image.width;
 }
 
@@ -716,18 +721,18 @@ void open(int width, int height) {
     markAllChanged();
     rowBuiltFrom.assign(static_cast<std::size_t>(pictureHeight), 0);
     makingsMet.clear();
+    changed = true;
     forgetWaiting();
     current.state = DrawingState{};
     linePixel = toPixel(current.state.lineColor);
     fillPixel = toPixel(current.state.fillColor);
-    changed = true;
 }
 
 void clear() {
+    changed = true;
     forgetWaiting();
     pendingClear = {0, toPixel(current.state.backgroundColor)};
     updateDirectHeight();
-    changed = true;
 }
 
 void setFillColor(Color color) {
@@ -744,7 +749,6 @@ void setLineAndTextColor(Color color) {
 // The game draws its rectangles inside the picture with their corners in order: those are
 // painted inline in the caller, and tested in that order first.
 void rectangle(int left, int top, int right, int bottom) {
-    changed = true;
     if (left >= 0 && top >= 0 && left <= right && top <= bottom && right < pictureWidth &&
         bottom < directHeight) [[likely]] {
         if (linePixel == fillPixel) [[likely]] {
@@ -759,12 +763,12 @@ void rectangle(int left, int top, int right, int bottom) {
 }
 
 void line(int x1, int y1, int x2, int y2) {
-    changed = true;
     if (y1 == y2) {
         horizontalLine(x1, x2, y1);
     } else if (x1 == x2) {
         verticalLine(x1, y1, y2);
     } else {
+        changed = true;
         settleAll();
         markAllChanged();
         updateDirectHeight();
@@ -811,6 +815,7 @@ const DrawingState& drawingState() {
 std::uint64_t revision() {
     if (changed) {
         changed = false;
+        directHeight = 0;
         ++current.revision;
     }
     return current.revision;
