@@ -396,8 +396,11 @@ void settleAll() {
 void waitColumn(std::ptrdiff_t x, std::ptrdiff_t first, std::ptrdiff_t last, std::uint32_t pixel) {
     WaitingColumns& columns = waitingColumns;
     if (columns.count != 0) {
+        // A column drawn after rows that wait over these columns must be painted over
+        // those rows, so it cannot join these.
         const bool continues =
-            pixel == columns.pixel && first == columns.firstRow && last == columns.lastRow &&
+            !(waitingRows.count != 0 && waitingRows.overColumns) && pixel == columns.pixel &&
+            first == columns.firstRow && last == columns.lastRow &&
             columns.nextRow == columns.firstRow &&
             (columns.count == 1 ? x > columns.firstX
                                 : x == columns.firstX + columns.count * columns.step);
@@ -420,9 +423,11 @@ void waitColumn(std::ptrdiff_t x, std::ptrdiff_t first, std::ptrdiff_t last, std
 void waitRow(std::ptrdiff_t y, std::ptrdiff_t left, std::ptrdiff_t right, std::uint32_t pixel) {
     WaitingRows& rows = waitingRows;
     if (rows.count != 0) {
+        // A row drawn after columns that wait over these rows must be painted over those
+        // columns, so it cannot join these.
         const bool continues =
-            pixel == rows.pixel && left == rows.left && right == rows.right &&
-            rows.nextRow == rows.firstRow &&
+            !(waitingColumns.count != 0 && !rows.overColumns) && pixel == rows.pixel &&
+            left == rows.left && right == rows.right && rows.nextRow == rows.firstRow &&
             (rows.count == 1 ? y > rows.firstRow : y == rows.firstRow + rows.count * rows.step);
         if (continues) {
             if (rows.count == 1) {

@@ -146,4 +146,24 @@ TEST_F(CopyChanges, RedrawsAsAFreshPictureWouldDraw) {
     }
 }
 
+// Long lines wait to be painted together; where they cross, the one drawn last still shows.
+TEST_F(CopyChanges, LongLinesThatWaitKeepTheOrderTheyWereDrawnIn) {
+    constexpr Color first = 0x0000FF;
+    constexpr Color second = 0x00FF00;
+    picture::clear();
+    picture::setLineAndTextColor(first);
+    picture::line(0, 10, width - 1, 10);
+    picture::setLineAndTextColor(second);
+    picture::line(20, height - 1, 20, 0);
+    picture::setLineAndTextColor(first);
+    picture::line(0, 20, width - 1, 20);
+    picture::setLineAndTextColor(second);
+    picture::line(30, height - 1, 30, 0);
+    EXPECT_EQ(picture::pixelAt(20, 10), second);
+    EXPECT_EQ(picture::pixelAt(20, 20), first);
+    EXPECT_EQ(picture::pixelAt(30, 10), second);
+    EXPECT_EQ(picture::pixelAt(30, 20), second);
+    EXPECT_EQ(picture::pixelAt(40, 20), first);
+}
+
 }  // namespace
