@@ -1,20 +1,21 @@
-// The worst frame: a 300 x 300 board full of distinct four-cell pieces in 3-pixel cells
-// (the 1100 x 900 picture of a 1920 x 1080 screen), drawn by drawFrame, by SDL2's own
-// software renderer running the same operations, and a memset of the same picture as the
-// floor. Targets: drawFrame within 1/30 of SDL's time and within 20 times the memset.
+// The worst frame: a full 300 x 300 board in 3-pixel cells (the 1100 x 900 picture of a
+// 1920 x 1080 screen), drawn by drawFrame and by SDL2's own software renderer running the
+// same operations, on three boards that each make a frame costly in their own way; the
+// memset of the same picture (floor.cpp) is the floor. Targets, on the worst of them:
+// drawFrame within 1/30 of SDL's time and within 10 times the memset. drawFrame draws
+// through the Linux platform's drawing calls, as in the game.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
 #include "display/frame.h"
 #include "picture/picture.h"
 #include "playfield/board.h"
 #include "seam/graphics.h"
-#include "test_platform.h"
 
 namespace {
 
@@ -25,30 +26,53 @@ constexpr int pictureHeight = boardSide * worstCellSize;
 constexpr std::int32_t score = 123456;
 constexpr std::int32_t level = 789;
 
-// Horizontal bars of four, each its own serial: ten outline sides a piece, the most any
-// four-cell piece has. Returns the newest serial.
-std::int32_t fillWorstBoard() {
+// Which piece each cell of a full board belongs to.
+enum class WorstBoard {
+    // Bars of four lying in the rows: ten outline sides a piece, the most any four-cell
+    // piece has.
+    horizontalBars,
+    // Bars of four standing in the columns: as many sides, of short columns.
+    uprightBars,
+    // Every cell a piece of its own, as row clearing leaves them: four sides a cell.
+    fragments,
+};
+
+std::int32_t serialOfCell(WorstBoard kind, std::int32_t row, std::int32_t col) {
+    switch (kind) {
+        case WorstBoard::horizontalBars:
+            return row * (boardSide / 4) + col / 4 + 1;
+        case WorstBoard::uprightBars:
+            return (row / 4) * boardSide + col + 1;
+        case WorstBoard::fragments:
+            break;
+    }
+    return row * boardSide + col + 1;
+}
+
+// Returns the newest serial.
+std::int32_t fillWorstBoard(WorstBoard kind) {
     boardRows = boardSide;
     boardCols = boardSide;
     cellSize = worstCellSize;
     board.clear();
     sizeBoard();
     std::int32_t serial = 0;
-    for (auto& row : board) {
-        for (std::size_t j = 0; j < row.size(); ++j) {
-            serial += j % 4 == 0;
-            row[j] = serial;
+    for (std::int32_t i = 0; i < boardSide; ++i) {
+        for (std::int32_t j = 0; j < boardSide; ++j) {
+            board[i][j] = serialOfCell(kind, i, j);
+            serial = std::max(serial, board[i][j]);
         }
     }
     currentShape = 2;
     return serial;
 }
 
-void drawFrameOnTheWorstBoard(benchmark::State& state) {
-    testPlatform::reset();
-    testPlatform::setDrawLogging(false);
-    std::int32_t serial = fillWorstBoard();
-    openWindow(pictureWidth, pictureHeight, 0);
+void drawFrameOnTheWorstBoard(benchmark::State& state, WorstBoard kind) {
+    std::int32_t serial = fillWorstBoard(kind);
+    // The picture alone, without its window; the drawing calls, from this first clear on,
+    // are the real platform's.
+    picture::open(pictureWidth, pictureHeight);
+    clearWindow();
     for (auto _ : state) {
         drawFrame(serial, score, level, false);
         benchmark::DoNotOptimize(picture::pixels());
@@ -137,8 +161,8 @@ void drawSdlFrame(SdlCanvas& canvas, std::int32_t serial) {
     SDL_RenderFlush(canvas.renderer);
 }
 
-void sdlSoftwareRendererOnTheWorstBoard(benchmark::State& state) {
-    std::int32_t serial = fillWorstBoard();
+void sdlSoftwareRendererOnTheWorstBoard(benchmark::State& state, WorstBoard kind) {
+    std::int32_t serial = fillWorstBoard(kind);
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, pictureWidth, pictureHeight, 32,
                                                           SDL_PIXELFORMAT_XRGB8888);
     SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
@@ -156,17 +180,11 @@ void sdlSoftwareRendererOnTheWorstBoard(benchmark::State& state) {
     SDL_FreeSurface(surface);
 }
 
-void memsetOfThePicture(benchmark::State& state) {
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(pictureWidth) * pictureHeight);
-    for (auto _ : state) {
-        std::memset(pixels.data(), 0, pixels.size() * sizeof(std::uint32_t));
-        benchmark::DoNotOptimize(pixels.data());
-        benchmark::ClobberMemory();
-    }
-}
-
-BENCHMARK(drawFrameOnTheWorstBoard)->Unit(benchmark::kMillisecond);
-BENCHMARK(sdlSoftwareRendererOnTheWorstBoard)->Unit(benchmark::kMillisecond);
-BENCHMARK(memsetOfThePicture)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawFrameOnTheWorstBoard, horizontalBars, WorstBoard::horizontalBars)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawFrameOnTheWorstBoard, uprightBars, WorstBoard::uprightBars)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawFrameOnTheWorstBoard, fragments, WorstBoard::fragments)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sdlSoftwareRendererOnTheWorstBoard, horizontalBars, WorstBoard::horizontalBars)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sdlSoftwareRendererOnTheWorstBoard, uprightBars, WorstBoard::uprightBars)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sdlSoftwareRendererOnTheWorstBoard, fragments, WorstBoard::fragments)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The figures of the performance record that only the real programs can give,
-measured from outside under private X servers: processor time while the game waits,
-key to screen, presenting, peak memory and start-up.
+measured from outside under private X servers: processor time while the game waits and
+per picture shown, key to screen (the game's and a plain SDL program's), presenting,
+peak memory and start-up.
 
 Usage: measure_game.py BUILD_DIR > figures.json
 
@@ -31,10 +32,11 @@ GREY = (0x55, 0x55, 0x55)
 SMALL_SCREEN = (1280, 1024)
 # The screen on which a 300 x 300 board gets 3-pixel cells: the 1100 x 900 window.
 LARGE_SCREEN = (1920, 1080)
+# The largest screen Xvfb is asked for here: a 300 x 300 board gets 26-pixel cells.
+HUGE_SCREEN = (8192, 8192)
 HEIGHT_PROMPT = "请输入游戏高度"
 WIDTH_PROMPT = "请输入游戏宽度"
 ESC = b"\x1b"
-CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 
 
 def note(text):
@@ -48,6 +50,19 @@ def wait_for(what, condition):
 
 def milliseconds(nanoseconds):
     return nanoseconds / 1e6
+
+
+def cpu_nanoseconds(pid):
+    """On-processor time of all the threads of a process, in nanoseconds: the scheduler's
+    own count, finer than the clock ticks of /proc/PID/stat."""
+    total = 0
+    for task in os.listdir(f"/proc/{pid}/task"):
+        try:
+            with open(f"/proc/{pid}/task/{task}/schedstat") as schedstat:
+                total += int(schedstat.read().split()[0])
+        except OSError:
+            pass  # a thread that ended meanwhile
+    return total
 
 
 class XServer(harness.XServer):
@@ -95,16 +110,13 @@ class Game(harness.PtyProgram):
         # The top-left cell's grid lines; the window is black until the first picture.
         return GREY in pixels(self.window, 0, 0, 40, 40)
 
+    def finished(self):
+        return self.summary_shown()
+
     def summary_shown(self):
         # The summary is written from the top-left corner; on a board played without
         # shifts no piece ever reaches column 0, so only the grid is there before it.
         return any(min(p) > 0xC0 for p in pixels(self.window, 1, 1, 28, 18))
-
-    def cpu_seconds(self):
-        """utime + stime of all the threads."""
-        with open(f"/proc/{self.pid}/stat") as stat:
-            fields = stat.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / CLOCK_TICKS
 
     def peak_resident_kib(self):
         with open(f"/proc/{self.pid}/status") as status:
@@ -144,20 +156,24 @@ class Presentations:
         return sum(start <= t < end for t in self.times)
 
 
-def waiting_cpu(game, watch, seconds, until_summary):
-    """Processor time over wall time and the presentations while no key is sent;
-    during play it stops early when the game ends."""
+def game_and_server_cpu(game, server):
+    return cpu_nanoseconds(game.pid) + cpu_nanoseconds(server.process.pid)
+
+
+def waiting_cpu(game, server, watch, seconds, until_summary):
+    """Processor time of the game and the X server over wall time, and the
+    presentations, while no key is sent; during play it stops early when the game ends.
+    The screen is read only at the end: reading it costs the X server."""
     watch.collect()
-    wall_start, cpu_start = time.monotonic_ns(), game.cpu_seconds()
+    wall_start, cpu_start = time.monotonic_ns(), game_and_server_cpu(game, server)
     end = wall_start + seconds * 1_000_000_000
     while time.monotonic_ns() < end:
         watch.collect(0.25)
-        if until_summary and game.summary_shown():
-            break
-    wall_end, cpu = time.monotonic_ns(), game.cpu_seconds() - cpu_start
+    wall_end, cpu = time.monotonic_ns(), game_and_server_cpu(game, server) - cpu_start
     wall = (wall_end - wall_start) / 1e9
-    return {"cpu_share": cpu / wall, "seconds": wall,
-            "presentations": watch.count_between(wall_start, wall_end)}
+    return {"cpu_share": cpu / 1e9 / wall, "seconds": wall,
+            "presentations": watch.count_between(wall_start, wall_end),
+            "ended_by_itself": until_summary and game.summary_shown()}
 
 
 def drop_until_summary(game):
@@ -170,23 +186,71 @@ def drop_until_summary(game):
 
 
 def measure_waiting(binary):
-    note("1: CPU while the game waits (10 x 10, 10 s without keys, then the summary)")
+    note("1: CPU while the game waits (10 x 10, 5 s without keys, then the summary;"
+         " 300 x 300, 10 s without keys)")
     server = XServer(SMALL_SCREEN)
     game = Game(binary, server, 10, 10)
     try:
         watch = Presentations(server.connection, game.window)
-        play = waiting_cpu(game, watch, 10, until_summary=True)
-        play["ended_by_itself"] = game.summary_shown()
-        if not play["ended_by_itself"]:
-            drop_until_summary(game)
+        # A piece falls on a 10-row board for about 3 s, then the next one comes in.
+        play = waiting_cpu(game, server, watch, 5, until_summary=True)
+        drop_until_summary(game)
         watch.collect(0.5)
-        summary = waiting_cpu(game, watch, 5, until_summary=False)
+        summary = waiting_cpu(game, server, watch, 5, until_summary=False)
         game.type(ESC)
         summary["esc_exit_status"] = game.process.wait(timeout=5)
-        return {"play": play, "summary": summary}
     finally:
         game.close()
         server.stop()
+    server = XServer(LARGE_SCREEN)
+    game = Game(binary, server, 300, 300)
+    try:
+        watch = Presentations(server.connection, game.window)
+        large = waiting_cpu(game, server, watch, 10, until_summary=False)
+    finally:
+        game.close()
+        server.stop()
+    return {"play": play, "summary": summary, "play_large": large}
+
+
+def measure_falling(build, board):
+    """Processor time of falling_probe and the X server per picture shown."""
+    note(f"1: CPU per picture shown (falling_probe {board}: 120 pictures, 300 x 300)")
+    server = XServer(LARGE_SCREEN)
+    probe = subprocess.Popen([os.path.join(build, "bench", "falling_probe"), board],
+                             stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                             stderr=subprocess.DEVNULL, env=server.env(), text=True)
+    try:
+        if probe.stdout.readline().split() != ["open"]:
+            raise RuntimeError("falling_probe did not open its window")
+        window = wait_for("the probe window", lambda: server.window_of(probe.pid))
+        watch = Presentations(server.connection, window)
+        server.connection.sync()
+        watch.collect(0.2)
+        probe.stdin.write("go\n")
+        probe.stdin.flush()
+        start = probe.stdout.readline().split()
+        cpu_start = cpu_nanoseconds(probe.pid) + cpu_nanoseconds(server.process.pid)
+        while True:
+            ready = select.select([probe.stdout, server.connection.fileno()], [], [], 30)[0]
+            if not ready:
+                raise RuntimeError("falling_probe went quiet")
+            watch.collect()
+            if probe.stdout in ready:
+                end = probe.stdout.readline().split()
+                break
+        cpu = cpu_nanoseconds(probe.pid) + cpu_nanoseconds(server.process.pid) - cpu_start
+        watch.collect(0.1)
+        probe.wait(timeout=5)
+    finally:
+        if probe.poll() is None:
+            probe.kill()
+        probe.wait()
+        server.stop()
+    pictures = int(end[2])
+    return {"pictures": pictures,
+            "presentations": watch.count_between(int(start[1]), int(end[1])),
+            "cpu_per_picture_ms": milliseconds(cpu / pictures)}
 
 
 def score_area(game, cols):
@@ -209,44 +273,84 @@ def key_to_screen_once(server, game, area, keycode):
     return None
 
 
-def measure_key_to_screen(binary, samples=100):
-    note(f"3: key to screen ({samples} drops with s sent by XTEST, 300 x 30 board)")
-    rows, cols = 300, 30
-    server = XServer(SMALL_SCREEN)
-    keycode = server.connection.keysym_to_keycode(XK.string_to_keysym("s"))
-    latencies, misses, games = [], 0, 0
-    try:
-        while len(latencies) < samples and games < 5:
-            games += 1
-            game = Game(binary, server, rows, cols)
-            try:
-                game.window.set_input_focus(X.RevertToParent, X.CurrentTime)
-                server.connection.sync()
-                time.sleep(0.3)
-                area = score_area(game, cols)
-                while len(latencies) < samples and not game.summary_shown():
-                    latency = key_to_screen_once(server, game, area, keycode)
-                    if latency is None:
-                        misses += 1
-                        if misses > 5:
-                            break
-                    else:
-                        latencies.append(latency)
-                    # Off the tick's rhythm, so that keys meet every phase of the wait.
-                    time.sleep(random.uniform(0.05, 0.15))
-            finally:
-                game.close()
-    finally:
-        server.stop()
+def key_latencies(server, program, area, keycode, samples):
+    """Key to screen for each press of s until there are samples of them or the program
+    has no more to show (its game ended)."""
+    latencies, misses = [], 0
+    program.window.set_input_focus(X.RevertToParent, X.CurrentTime)
+    server.connection.sync()
+    time.sleep(0.3)
+    while len(latencies) < samples and not program.finished():
+        latency = key_to_screen_once(server, program, area, keycode)
+        if latency is None:
+            misses += 1
+            if misses > 5:
+                break
+        else:
+            latencies.append(latency)
+        # Off the tick's rhythm, so that keys meet every phase of the wait.
+        time.sleep(random.uniform(0.05, 0.15))
+    return latencies, misses
+
+
+def latency_figures(latencies, misses):
     if not latencies:
         raise RuntimeError("no key reached the screen")
     ordered = sorted(latencies)
     return {
-        "samples": len(latencies), "misses": misses, "games": games,
+        "samples": len(latencies), "misses": misses,
         "median_ms": milliseconds(statistics.median(latencies)),
         "p90_ms": milliseconds(ordered[int(0.9 * (len(ordered) - 1))]),
         "max_ms": milliseconds(ordered[-1]),
     }
+
+
+class KeyProbe:
+    """The plain SDL program that repaints the score's rectangle at each s."""
+
+    def __init__(self, build, server):
+        self.process = subprocess.Popen([os.path.join(build, "bench", "key_probe")],
+                                        env=server.env(), stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        self.window = wait_for("the key probe window",
+                               lambda: server.window_of(self.process.pid))
+
+    def finished(self):
+        return self.process.poll() is not None
+
+    def close(self):
+        self.process.kill()
+        self.process.wait()
+
+
+def measure_key_to_screen(build, samples=100):
+    note(f"3: key to screen ({samples} drops with s sent by XTEST, 300 x 300 board,"
+         " and as many s to a plain SDL program)")
+    binary = os.path.join(build, "blockfall")
+    rows, cols = 300, 300
+    server = XServer(LARGE_SCREEN)
+    keycode = server.connection.keysym_to_keycode(XK.string_to_keysym("s"))
+    game_latencies, game_misses, games = [], 0, 0
+    try:
+        while len(game_latencies) < samples and games < 5:
+            games += 1
+            game = Game(binary, server, rows, cols)
+            try:
+                latencies, misses = key_latencies(server, game, score_area(game, cols), keycode,
+                                                  samples - len(game_latencies))
+                game_latencies += latencies
+                game_misses += misses
+            finally:
+                game.close()
+        probe = KeyProbe(build, server)
+        try:
+            peer = key_latencies(server, probe, (985, 126, 100, 20), keycode, samples)
+        finally:
+            probe.close()
+    finally:
+        server.stop()
+    return {"game": dict(latency_figures(game_latencies, game_misses), games=games),
+            "peer": latency_figures(*peer)}
 
 
 def presenter_cpu_nanoseconds(pid):
@@ -315,36 +419,53 @@ def measure_presenting(build):
     }
 
 
-def measure_memory(binary):
-    note("7: peak memory (300 x 300, 1100 x 900 window, 30 drops)")
-    server = XServer(LARGE_SCREEN)
-    game = Game(binary, server, 300, 300)
+def peak_memory(binary, screen, side):
+    """Peak resident memory after 30 drops, and the size of the window's picture."""
+    server = XServer(screen)
+    game = Game(binary, server, side, side)
     try:
         for _ in range(30):
             game.type("s")
             time.sleep(0.05)
         time.sleep(1.0)
-        return {"peak_resident_mib": game.peak_resident_kib() / 1024}
+        geometry = game.window.get_geometry()
+        return {"peak_resident_mib": game.peak_resident_kib() / 1024,
+                "picture_mib": geometry.width * geometry.height * 4 / 2**20}
     finally:
         game.close()
         server.stop()
 
 
-def measure_startup(binary, runs=5):
-    note(f"8: start-up ({runs} runs each of 10 x 10 and 300 x 300)")
+def measure_memory(binary):
+    note("7: peak memory (10 x 10 and 300 x 300, 30 drops each, on 1920 x 1080 and"
+         " 8192 x 8192)")
     result = {}
-    for name, screen, side in (("small", SMALL_SCREEN, 10), ("large", LARGE_SCREEN, 300)):
-        server = XServer(screen)
-        times = []
-        try:
-            for _ in range(runs):
+    for name, screen in (("large_screen", LARGE_SCREEN), ("huge_screen", HUGE_SCREEN)):
+        small, large = peak_memory(binary, screen, 10), peak_memory(binary, screen, 300)
+        result[name] = {"small_peak_mib": small["peak_resident_mib"],
+                        "large_peak_mib": large["peak_resident_mib"],
+                        "picture_mib": large["picture_mib"]}
+    return result
+
+
+def measure_startup(binary, runs=9):
+    """Both boards on the same screen, their runs taking turns, so that the two medians
+    share the machine's noise."""
+    note(f"8: start-up ({runs} runs each of 10 x 10 and 300 x 300, taking turns)")
+    times = {"small": [], "large": []}
+    server = XServer(LARGE_SCREEN)
+    try:
+        for _ in range(runs):
+            for name, side in (("small", 10), ("large", 300)):
                 game = Game(binary, server, side, side)
-                times.append(game.startup_nanoseconds)
+                times[name].append(game.startup_nanoseconds)
                 game.close()
-        finally:
-            server.stop()
-        result[f"{name}_median_ms"] = milliseconds(statistics.median(times))
-        result[f"{name}_max_ms"] = milliseconds(max(times))
+    finally:
+        server.stop()
+    result = {"runs": runs}
+    for name, taken in times.items():
+        result[f"{name}_median_ms"] = milliseconds(statistics.median(taken))
+        result[f"{name}_max_ms"] = milliseconds(max(taken))
     return result
 
 
@@ -353,7 +474,9 @@ def main():
     binary = os.path.join(build, "blockfall")
     measurements = {
         "waiting": lambda: measure_waiting(binary),
-        "key_to_screen": lambda: measure_key_to_screen(binary),
+        "falling_empty": lambda: measure_falling(build, "empty"),
+        "falling_full": lambda: measure_falling(build, "full"),
+        "key_to_screen": lambda: measure_key_to_screen(build),
         "presenting": lambda: measure_presenting(build),
         "memory": lambda: measure_memory(binary),
         "startup": lambda: measure_startup(binary),

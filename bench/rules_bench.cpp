@@ -1,7 +1,23 @@
+// The rules on the largest board, each against the memset of the largest picture measured
+// in the same run (floor.cpp): the drop from row 0 to the floor, and clearFullRows of four
+// rows under a full board. Targets: each within half that memset.
+
 #include <benchmark/benchmark.h>
 
+#include "display/frame.h"
 #include "playfield/playfield.h"
 #include "test_platform.h"
+
+// clearFullRows draws two frames, which frame_bench measures on the worst boards; here the
+// rules are measured alone. This stand-in takes the place of the display's drawFrame, which
+// the linker then leaves out of this program.
+namespace {
+int framesDrawn = 0;
+}  // namespace
+
+void drawFrame(std::int32_t, std::int32_t, std::int32_t, bool) {
+    ++framesDrawn;
+}
 
 namespace {
 
@@ -15,8 +31,7 @@ void sizeLargestBoard() {
     sizeBoard();
 }
 
-// The cap spawned in row 0 of an empty board, dropped to the floor: one full scan of
-// the board for every row it falls.
+// The cap spawned in row 0 of an empty board, dropped to the floor.
 void BM_DropFromTopToFloor(benchmark::State& run) {
     testPlatform::reset();
     sizeLargestBoard();
@@ -58,23 +73,22 @@ Board boardFullOfPieces() {
     return board;
 }
 
-// Besides the rules this includes the two frames, drawn into the test platform's
-// unopened window; its 300 ms pause is virtual.
+// The rules alone: the frames are the stand-in's, and the test platform's 300 ms pause
+// is virtual.
 void BM_ClearFourRowsUnderAFullBoard(benchmark::State& run) {
     testPlatform::reset();
-    testPlatform::setDrawLogging(false);
-    cellSize = 1;
     const Board fullBoard = boardFullOfPieces();
     for (auto _ : run) {
         run.PauseTiming();
         board = fullBoard;
         std::int32_t lines = 0;
         std::int32_t score = 0;
+        framesDrawn = 0;
         run.ResumeTiming();
 
         clearFullRows(lines, score);
 
-        if (lines != fullRowCount || score != 800) {
+        if (lines != fullRowCount || score != 800 || framesDrawn != 2) {
             run.SkipWithError("the four bottom rows were not cleared");
             break;
         }

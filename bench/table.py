@@ -8,8 +8,9 @@ repetitions, of which the medians are taken; wake_bench with its counters), the 
 is measure_game.py's output. A file that is missing or unreadable leaves its figures
 as "not measured" instead of stopping the record.
 
-Ratio: measured over the peer or floor where there is one, else measured over the
-target; verdict "ok" when the measured value meets its target.
+Ratio: measured over the peer or floor where there is one (each measured in the same
+run as the figure), else measured over the target; verdict "ok" when the measured value
+meets its target.
 """
 
 import json
@@ -30,13 +31,13 @@ def load(path):
 def benchmark_ms(output, name, aggregate="median"):
     """A benchmark's real time in milliseconds: the median of its repetitions, or its
     only run."""
-    for run in (output or {}).get("benchmarks", []):
-        if run.get("run_name", run["name"]) != name or run.get("error_occurred"):
-            continue
-        if run.get("run_type") == "aggregate" and run.get("aggregate_name") != aggregate:
-            continue
-        return run["real_time"] * TO_MILLISECONDS[run["time_unit"]]
-    return None
+    runs = [run for run in (output or {}).get("benchmarks", [])
+            if run.get("run_name", run["name"]) == name and not run.get("error_occurred")]
+    # With repetitions the single runs come first: the aggregate is the figure.
+    chosen = [run for run in runs if run.get("aggregate_name") == aggregate] or runs[:1]
+    if not chosen:
+        return None
+    return chosen[0]["real_time"] * TO_MILLISECONDS[chosen[0]["time_unit"]]
 
 
 def counter(output, name, key):
@@ -88,15 +89,23 @@ class Table:
             print("  ".join(cell.ljust(width) for cell, width in zip(row, widths)).rstrip())
 
 
+def falling_rows(table, game, memset_ms):
+    for key, figure, limit in (
+            ("falling_empty", "1a CPU per picture shown, game + X server, 300x300, nearly empty", 8.0),
+            ("falling_full", "1b CPU per picture shown, game + X server, 300x300, board full", 15.0)):
+        table.add(figure, dig(game, key, "cpu_per_picture_ms"), "ms", None,
+                  f"<= {limit:g} x memset", memset_ms, f"memset: {fmt(memset_ms, 'ms')}", limit)
+
+
 def waiting_rows(table, game):
-    play, summary = dig(game, "waiting", "play"), dig(game, "waiting", "summary")
-    seconds = dig(play, "seconds")
-    until = " until the game ended" if dig(play, "ended_by_itself") else ""
-    table.add(f"1a CPU waiting in play, 10x10, {seconds or 0:.1f} s no keys{until}",
-              dig(play, "cpu_share"), "%", 0.01, "<= 1 % of a core",
-              peer_text="polling design: 100 %")
-    table.add(f"1b CPU waiting at the summary, {dig(summary, 'seconds') or 0:.1f} s",
-              dig(summary, "cpu_share"), "%", 0.01, "<= 1 % of a core",
+    for key, board in (("play", "10x10"), ("play_large", "300x300")):
+        play = dig(game, "waiting", key)
+        table.add(f"1c CPU while a piece falls, no keys, game + X server, {board},"
+                  f" {dig(play, 'seconds') or 0:.1f} s", dig(play, "cpu_share"), "%", 0.005,
+                  "<= 0.5 % of a core", peer_text="polling design: 100 %")
+    summary = dig(game, "waiting", "summary")
+    table.add(f"1d CPU waiting at the summary, game + X server, {dig(summary, 'seconds') or 0:.1f} s",
+              dig(summary, "cpu_share"), "%", 0.005, "<= 0.5 % of a core",
               peer_text="polling design: 100 %")
 
 
@@ -108,75 +117,101 @@ def wake_rows(table, wake):
 
 
 def key_to_screen_rows(table, game):
-    screen = dig(game, "key_to_screen")
+    screen, peer = dig(game, "key_to_screen", "game"), dig(game, "key_to_screen", "peer")
     samples = dig(screen, "samples") or 0
-    table.add(f"3  key to screen, median of {samples} (XTEST s -> score shown)",
-              dig(screen, "median_ms"), "ms", 20.0, "<= 20 ms")
+    peer_ms = dig(peer, "median_ms")
+    table.add(f"3  key to screen, 300x300, median of {samples} (XTEST s -> score shown)",
+              dig(screen, "median_ms"), "ms", None, "<= 2 x plain SDL", peer_ms,
+              f"plain SDL: {fmt(peer_ms, 'ms')}", 2.0)
+    peer_p90 = dig(peer, "p90_ms")
     table.add("3' key to screen, 90th percentile (for the record)", dig(screen, "p90_ms"), "ms",
-              None, "-")
+              None, "report", peer_p90, f"plain SDL: {fmt(peer_p90, 'ms')}")
+
+
+BOARDS = ("horizontalBars", "uprightBars", "fragments")
 
 
 def frame_rows(table, frame):
-    drawn = benchmark_ms(frame, "drawFrameOnTheWorstBoard")
-    sdl = benchmark_ms(frame, "sdlSoftwareRendererOnTheWorstBoard")
     floor = benchmark_ms(frame, "memsetOfThePicture")
-    table.add("4a worst frame (300x300, 1100x900) vs SDL", drawn, "ms", None, "<= 1/30 of SDL",
-              sdl, f"SDL software: {fmt(sdl, 'ms')}", 1 / 30)
-    table.add("4b worst frame vs memset of the picture", drawn, "ms", None, "<= 20 x memset",
-              floor, f"memset: {fmt(floor, 'ms')}", 20.0)
+    for board in BOARDS:
+        drawn = benchmark_ms(frame, f"drawFrameOnTheWorstBoard/{board}")
+        sdl = benchmark_ms(frame, f"sdlSoftwareRendererOnTheWorstBoard/{board}")
+        table.add(f"4  full 300x300 frame, {board}, vs SDL", drawn, "ms", None, "<= 1/30 of SDL",
+                  sdl, f"SDL software: {fmt(sdl, 'ms')}", 1 / 30)
+        table.add(f"4  full 300x300 frame, {board}, vs memset", drawn, "ms", None,
+                  "<= 10 x memset", floor, f"memset: {fmt(floor, 'ms')}", 10.0)
     return floor
 
 
 def presenting_rows(table, game, memset_ms):
     shown = dig(game, "presenting")
     pictures = dig(shown, "pictures") or 0
-    table.add(f"5a copies per changed picture, most ({pictures} pictures)",
+    table.add(f"5a presents per changed picture, most ({pictures} pictures)",
               dig(shown, "most_per_picture"), "", 1, "<= 1")
     lost = dig(shown, "pictures_not_shown")
-    table.add("5b changed pictures never copied", lost, "", 0, "0 (every one shown)")
+    table.add("5b changed pictures never presented", lost, "", 0, "0 (every one shown)")
     unchanged = None
     if dig(shown, "unchanged_presentations") is not None:
         unchanged = dig(shown, "unchanged_presentations") + (
             dig(game, "waiting", "summary", "presentations") or 0)
-    table.add("5c copies while nothing changed (probe 6 s + summary 5 s)", unchanged, "", 0, "0")
-    table.add("5d copy of the 1100x900 picture: publish, game thread",
+    table.add("5c presents while nothing changed (probe 6 s + summary 5 s)", unchanged, "", 0,
+              "0")
+    table.add("5d publish of a wholly changed 1100x900 picture, game thread",
               dig(shown, "publish_median_ms"), "ms", None, "report", memset_ms,
               f"memset: {fmt(memset_ms, 'ms')}")
-    table.add("5e copy: window thread CPU per picture", dig(shown, "presenter_cpu_per_picture_ms"),
-              "ms", None, "report")
-    table.add("5f copy: publish to the X server's damage report, median",
+    table.add("5e window thread CPU per wholly changed picture",
+              dig(shown, "presenter_cpu_per_picture_ms"), "ms", None, "report")
+    table.add("5f publish to the X server's damage report, median",
               dig(shown, "publish_to_damage_median_ms"), "ms", None, "report")
-    table.add("5g copies during 1a (one per frame drawn, ~1 per tick)",
+    table.add("5g presents during 1c at 10x10 (one per frame drawn, ~1 per tick)",
               dig(game, "waiting", "play", "presentations"), "", None, "report")
 
 
 def rules_rows(table, rules):
-    table.add("6a drop from row 0 to the floor, 300x300",
-              benchmark_ms(rules, "BM_DropFromTopToFloor"), "ms", 10.0, "<= 10 ms")
-    table.add("6b clearFullRows of 4 rows, full 300x300",
-              benchmark_ms(rules, "BM_ClearFourRowsUnderAFullBoard"), "ms", 10.0, "<= 10 ms")
+    floor = benchmark_ms(rules, "memsetOfThePicture")
+    for name, figure in (("BM_DropFromTopToFloor", "6a drop from row 0 to the floor, 300x300"),
+                         ("BM_ClearFourRowsUnderAFullBoard",
+                          "6b clearFullRows of 4 rows, full 300x300, rules only")):
+        table.add(figure, benchmark_ms(rules, name), "ms", None, "<= 0.5 x memset", floor,
+                  f"memset: {fmt(floor, 'ms')}", 0.5)
 
 
-def memory_and_startup_rows(table, game):
-    table.add("7  peak resident memory (VmHWM), 300x300", dig(game, "memory", "peak_resident_mib"),
-              "MiB", 40.0, "<= 40 MB")
+def memory_rows(table, game):
+    for key, screen in (("large_screen", "1920x1080"), ("huge_screen", "8192x8192")):
+        memory = dig(game, "memory", key)
+        small, large = dig(memory, "small_peak_mib"), dig(memory, "large_peak_mib")
+        picture = dig(memory, "picture_mib")
+        table.add(f"7  peak resident memory (VmHWM) on {screen}, 10x10", small, "MiB", None,
+                  "report")
+        above = None if small is None or large is None else large - small
+        table.add(f"7  peak resident memory on {screen}, 300x300 above 10x10", above, "MiB", None,
+                  "<= 2.2 x picture", picture, f"picture: {fmt(picture, 'MiB')}", 2.2)
+
+
+def startup_rows(table, game):
+    small = dig(game, "startup", "small_median_ms")
+    runs = dig(game, "startup", "runs") or 0
     for name, board in (("small", "10x10"), ("large", "300x300")):
-        table.add(f"8  start-up {board}, median of 5", dig(game, "startup", f"{name}_median_ms"),
-                  "ms", 150.0, "<= 150 ms")
-        table.add(f"8  start-up {board}, slowest of 5", dig(game, "startup", f"{name}_max_ms"),
-                  "ms", 150.0, "<= 150 ms")
+        table.add(f"8  start-up {board}, slowest of {runs}",
+                  dig(game, "startup", f"{name}_max_ms"), "ms", 150.0, "<= 150 ms")
+    table.add(f"8  start-up 300x300, median of {runs}, vs 10x10 (same screen)",
+              dig(game, "startup", "large_median_ms"), "ms", None, "<= 1.5 x 10x10", small,
+              f"10x10: {fmt(small, 'ms')}", 1.5)
 
 
 def main():
     frame, rules, wake, game = (load(path) for path in sys.argv[1:5])
     table = Table()
+    memset_ms = benchmark_ms(frame, "memsetOfThePicture")
+    falling_rows(table, game, memset_ms)
     waiting_rows(table, game)
     wake_rows(table, wake)
     key_to_screen_rows(table, game)
-    memset_ms = frame_rows(table, frame)
+    frame_rows(table, frame)
     presenting_rows(table, game, memset_ms)
     rules_rows(table, rules)
-    memory_and_startup_rows(table, game)
+    memory_rows(table, game)
+    startup_rows(table, game)
     print(f"cores: {os.cpu_count()}")
     table.print()
 

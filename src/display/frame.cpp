@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "display/decimal.h"
 #include "playfield/board.h"
@@ -128,9 +129,23 @@ void drawCellsOf(RowOfCells row) {
     }
 }
 
+// Most rows of a large board in play hold no piece: a test of the whole row, with no early
+// exit so that the compiler compares many cells at once, passes them over.
+bool holdsCells(const std::vector<std::int32_t>& row) {
+    std::int32_t occupied = 0;
+#pragma GCC unroll 4
+    for (std::int32_t value : row) {
+        occupied |= static_cast<std::int32_t>(value > 0);
+    }
+    return occupied != 0;
+}
+
 void drawCells() {
     int rows = boardRows;
     for (int i = 0; i < rows; ++i) {
+        if (!holdsCells(board[i])) {
+            continue;
+        }
         drawRowOfCells({i > 0 ? board[i - 1].data() : nullptr, board[i].data(),
                         i < rows - 1 ? board[i + 1].data() : nullptr, boardCols, i * cellSize,
                         cellSize});

@@ -2,11 +2,14 @@
 //
 // Sections:
 //   1. State: the pixels, the drawing state and the copies the hot paths read.
-//   2. Speed machinery: long grid columns painted in row bands, and span stores.
+//   2. Speed machinery: the clear and the grid's long rows and columns, which wait and
+//      are painted a band at a time (rows they make as they were are left alone), the
+//      bands changed since the last copy to a viewer, and span stores.
 //      Nothing here decides which pixels change, only how fast they do.
 //   3. Pixel rules: lines, rectangles (inline, clipped and out of line) and texts.
 //      (The slanted line, which the game never draws, is in slanted_line.cpp.)
 //   4. The operations: what picture.h offers, each choosing its path in section 3.
+//   5. Changed areas: what a viewer's copy of the picture lacks, found by comparing rows.
 
 #include "picture/picture.h"
 
@@ -53,11 +56,14 @@ std::uint64_t linePixel = 0;
 std::uint64_t fillPixel = 0;
 // Set by every operation that may change the pixels, and folded into the revision when it
 // is asked for: a store with no load, where a count would chain one operation's increment
-// to the next.
+// to the next. Only the out-of-line paths set it: until it is set, directHeight is 0 and
+// every drawing call takes one of them, so the inline paths, which make most of a
+// frame's calls, never need to.
 bool changed = false;
 // The rows the drawing calls' inline paths paint in: all of the picture's, or those above
-// the first row where long columns wait (see WaitingColumns). Calls that reach further
-// go out of line, where the columns are painted first down to the rows they need.
+// the first row where a clear or long columns wait (see PendingClear and WaitingColumns).
+// Calls that reach further go out of line, where the clear and the columns are painted
+// first down to the rows they need.
 std::ptrdiff_t directHeight = 0;
 
 // The picture stores what the screen wants (0x00RRGGBB); the game speaks 0x00BBGGRR.
@@ -89,15 +95,27 @@ std::uint32_t* rowAt(std::ptrdiff_t y) {
 
 // ---- 2. Speed machinery ----------------------------------------------------
 
-// Long vertical lines in one colour over the same rows and evenly spaced, as the grid's
-// are, wait here to be painted together a row at a time: a column stores to a new cache
+// What waits to be painted: a clear, long horizontal lines and long vertical lines. The
+// grid's lines are both, in one colour and evenly spaced: a column stores to a new cache
 // line at every row, and hundreds of columns painted one after another take about twice
-// as long as the same stores made row by row. They are painted in bands as the drawing
-// after them reaches down the picture, each band just before it is drawn over, while
-// its rows are still in the nearest caches.
-constexpr std::ptrdiff_t longColumn = 64;
+// as long as the same stores made row by row. All of it is painted a band of rows at a
+// time, just before the drawing after it reaches the band (or the picture is read), while
+// the band's rows are still in the nearest caches. A row that a clear and lines make
+// alike, as most rows of a board are, is built once and only compared with the row the
+// picture holds, which is left as it is where they agree: a frame that changes little
+// then stores little, and tells which bands it changed (section 5).
+constexpr std::ptrdiff_t longLine = 64;
 constexpr std::ptrdiff_t bandRows = 64;
 
+// Rows from clearedRows down still show the picture before the clear.
+struct PendingClear {
+    std::ptrdiff_t clearedRows = 0;
+    std::uint32_t pixel = 0;
+
+    bool pendsFor(std::ptrdiff_t y) const { return y >= clearedRows; }
+};
+
+// Columns firstX + k * step for k < count, over rows firstRow..lastRow.
 struct WaitingColumns {
     std::ptrdiff_t count = 0;
     std::ptrdiff_t firstX = 0;
@@ -107,61 +125,282 @@ struct WaitingColumns {
     // Rows above this one are painted already.
     std::ptrdiff_t nextRow = 0;
     std::uint32_t pixel = 0;
+
+    bool pendsFor(std::ptrdiff_t y) const {
+        return count != 0 && y >= nextRow && y >= firstRow && y <= lastRow;
+    }
 };
 
-WaitingColumns waiting;
+// Rows firstRow + k * step for k < count, each from column left through right.
+struct WaitingRows {
+    std::ptrdiff_t count = 0;
+    std::ptrdiff_t firstRow = 0;
+    std::ptrdiff_t step = 0;
+    std::ptrdiff_t left = 0;
+    std::ptrdiff_t right = 0;
+    std::ptrdiff_t nextRow = 0;
+    std::uint32_t pixel = 0;
+    // Drawn after the columns that wait, so painted over them.
+    bool overColumns = false;
 
-// Their rows from the next one waiting through the given one, in one colour, so the order
-// within a row does not matter.
-[[gnu::noinline]] void paintWaitingColumns(std::ptrdiff_t throughRow) {
-    WaitingColumns& columns = waiting;
-    const std::ptrdiff_t last = std::min(throughRow, columns.lastRow);
+    std::ptrdiff_t lastRow() const { return firstRow + (count - 1) * step; }
+    bool pendsFor(std::ptrdiff_t y) const {
+        if (count == 0 || y < nextRow || y < firstRow || y > lastRow()) {
+            return false;
+        }
+        return count == 1 || (y - firstRow) % step == 0;
+    }
+};
+
+PendingClear pendingClear;
+WaitingColumns waitingColumns;
+WaitingRows waitingRows;
+
+// One flag for each band of this many rows: whether its pixels changed since the last
+// copyChangesTo. The inline paths paint only in bands already flagged (see directHeight).
+constexpr std::ptrdiff_t changeBandRows = 16;
+std::vector<std::uint8_t> changedBands;
+// Rows above this one all lie in flagged bands.
+std::ptrdiff_t changedFromTop = 0;
+// Which makings each row was last built from by the clear and the waiting lines (see
+// RowMakings), as a number into the list of makings met, 0 when none is known: a row the
+// next frame builds from the same makings, with nothing else drawn on it since, holds its
+// pixels already and is not even compared. Rows lose their number at a copy when their
+// band was flagged, for the inline paths may have drawn on them.
+std::vector<std::uint16_t> rowBuiltFrom;
+
+void markChanged(std::ptrdiff_t first, std::ptrdiff_t last) {
+    for (std::ptrdiff_t band = first / changeBandRows; band <= last / changeBandRows; ++band) {
+        changedBands[static_cast<std::size_t>(band)] = 1;
+    }
+    while (changedFromTop < pictureHeight &&
+           changedBands[static_cast<std::size_t>(changedFromTop / changeBandRows)] != 0) {
+        changedFromTop = std::min(pictureHeight, changedFromTop + changeBandRows);
+    }
+}
+
+void markAllChanged() {
+    std::fill(changedBands.begin(), changedBands.end(), 1);
+    changedFromTop = pictureHeight;
+}
+
+void forgetChanges() {
+    for (std::size_t band = 0; band < changedBands.size(); ++band) {
+        if (changedBands[band] != 0) {
+            const std::size_t first = band * static_cast<std::size_t>(changeBandRows);
+            const std::size_t end =
+                std::min(rowBuiltFrom.size(), first + static_cast<std::size_t>(changeBandRows));
+            std::fill(rowBuiltFrom.begin() + static_cast<std::ptrdiff_t>(first),
+                      rowBuiltFrom.begin() + static_cast<std::ptrdiff_t>(end), 0);
+        }
+    }
+    std::fill(changedBands.begin(), changedBands.end(), 0);
+    changedFromTop = 0;
+}
+
+void updateDirectHeight() {
+    std::ptrdiff_t height = std::min(pendingClear.clearedRows, changedFromTop);
+    if (waitingColumns.count != 0) {
+        height = std::min(height, waitingColumns.nextRow);
+    }
+    if (waitingRows.count != 0) {
+        height = std::min(height, waitingRows.nextRow);
+    }
+    directHeight = changed ? height : 0;
+}
+
+void paintColumnsOf(std::uint32_t* row, const WaitingColumns& columns) {
     const std::ptrdiff_t step = columns.step;
-    const std::ptrdiff_t span = columns.count * step;
     const std::uint32_t pixel = columns.pixel;
-    for (std::ptrdiff_t y = columns.nextRow; y <= last; ++y) {
-        std::uint32_t* out = rowAt(y) + columns.firstX;
-        std::uint32_t* const end = out + span;
-        // Four columns a turn: the spans are multiples of the step.
-        for (; end - out > 3 * step; out += 4 * step) {
-            out[0] = pixel;
-            out[step] = pixel;
-            out[2 * step] = pixel;
-            out[3 * step] = pixel;
-        }
-        for (; out != end; out += step) {
-            *out = pixel;
-        }
+    std::uint32_t* out = row + columns.firstX;
+    std::uint32_t* const end = out + columns.count * step;
+    // Four columns a turn: the spans are multiples of the step.
+    for (; end - out > 3 * step; out += 4 * step) {
+        out[0] = pixel;
+        out[step] = pixel;
+        out[2 * step] = pixel;
+        out[3 * step] = pixel;
     }
-    columns.nextRow = last + 1;
-    if (columns.nextRow > columns.lastRow) {
-        columns.count = 0;
-        directHeight = pictureHeight;
-    } else {
-        directHeight = columns.nextRow;
+    for (; out != end; out += step) {
+        *out = pixel;
     }
 }
 
-// Before a drawing call that paints on rows down to the given one.
-void settleColumnsThrough(std::ptrdiff_t row) {
-    if (waiting.count != 0 && row >= waiting.nextRow) {
-        paintWaitingColumns(std::max(row, waiting.nextRow + bandRows - 1));
+void paintRowOf(std::uint32_t* row, const WaitingRows& rows) {
+    std::fill(row + rows.left, row + rows.right + 1, rows.pixel);
+}
+
+// What waits for one row, in the order it was drawn.
+void paintWaitingOn(std::uint32_t* row, bool withRow, bool withColumns) {
+    if (withRow && !waitingRows.overColumns) {
+        paintRowOf(row, waitingRows);
+    }
+    if (withColumns) {
+        paintColumnsOf(row, waitingColumns);
+    }
+    if (withRow && waitingRows.overColumns) {
+        paintRowOf(row, waitingRows);
     }
 }
 
-void settleColumns() {
-    if (waiting.count != 0) {
-        paintWaitingColumns(waiting.lastRow);
+// What makes a row that a clear and the waiting lines build: the same makings, the same
+// pixels.
+struct RowMakings {
+    std::uint32_t clearPixel = 0;
+    bool withRow = false;
+    std::ptrdiff_t rowLeft = 0;
+    std::ptrdiff_t rowRight = 0;
+    std::uint32_t rowPixel = 0;
+    bool withColumns = false;
+    std::ptrdiff_t columnsX = 0;
+    std::ptrdiff_t columnsStep = 0;
+    std::ptrdiff_t columnsCount = 0;
+    std::uint32_t columnsPixel = 0;
+    bool rowOverColumns = false;
+
+    bool operator==(const RowMakings&) const = default;
+};
+
+RowMakings makingsOf(bool withRow, bool withColumns) {
+    RowMakings makings;
+    makings.clearPixel = pendingClear.pixel;
+    if (withRow) {
+        makings.withRow = true;
+        makings.rowLeft = waitingRows.left;
+        makings.rowRight = waitingRows.right;
+        makings.rowPixel = waitingRows.pixel;
     }
+    if (withColumns) {
+        makings.withColumns = true;
+        makings.columnsX = waitingColumns.firstX;
+        makings.columnsStep = waitingColumns.step;
+        makings.columnsCount = waitingColumns.count;
+        makings.columnsPixel = waitingColumns.pixel;
+    }
+    makings.rowOverColumns = withRow && withColumns && waitingRows.overColumns;
+    return makings;
+}
+
+// The makings met, numbered from 1 (see rowBuiltFrom).
+std::vector<RowMakings> makingsMet;
+// A frame meets a few; a list that grows past this starts again.
+constexpr std::size_t mostMakings = 256;
+
+std::uint16_t numberOfMakings(const RowMakings& makings) {
+    auto found = std::find(makingsMet.begin(), makingsMet.end(), makings);
+    if (found != makingsMet.end()) {
+        return static_cast<std::uint16_t>(found - makingsMet.begin() + 1);
+    }
+    if (makingsMet.size() == mostMakings) {
+        makingsMet.clear();
+        std::fill(rowBuiltFrom.begin(), rowBuiltFrom.end(), 0);
+    }
+    makingsMet.push_back(makings);
+    return static_cast<std::uint16_t>(makingsMet.size());
+}
+
+// The rows a clear and the waiting lines make, one for each way the lines can meet a row,
+// built when first needed while one band after another is painted.
+struct BuiltRows {
+    std::array<std::vector<std::uint32_t>, 4> rows;
+    std::array<std::uint16_t, 4> numbers{};
+
+    // The row's pixels and the number of its makings.
+    std::pair<const std::uint32_t*, std::uint16_t> row(bool withRow, bool withColumns) {
+        const std::size_t kind = (withRow ? 2 : 0) + (withColumns ? 1 : 0);
+        std::vector<std::uint32_t>& pixels = rows[kind];
+        if (numbers[kind] == 0) {
+            pixels.assign(static_cast<std::size_t>(pictureWidth), pendingClear.pixel);
+            paintWaitingOn(pixels.data(), withRow, withColumns);
+            numbers[kind] = numberOfMakings(makingsOf(withRow, withColumns));
+        }
+        return {pixels.data(), numbers[kind]};
+    }
+};
+
+bool bandChanged(std::ptrdiff_t y) {
+    return changedBands[static_cast<std::size_t>(y / changeBandRows)] != 0;
+}
+
+// Everything that waits, through the given row.
+[[gnu::noinline]] void paintWaitingThrough(std::ptrdiff_t through) {
+    std::ptrdiff_t first = pendingClear.clearedRows;
+    if (waitingColumns.count != 0) {
+        first = std::min(first, waitingColumns.nextRow);
+    }
+    if (waitingRows.count != 0) {
+        first = std::min(first, waitingRows.nextRow);
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(pictureWidth) * sizeof(std::uint32_t);
+    BuiltRows built;
+    for (std::ptrdiff_t y = first; y <= through; ++y) {
+        const bool withRow = waitingRows.pendsFor(y);
+        const bool withColumns = waitingColumns.pendsFor(y);
+        std::uint32_t* row = rowAt(y);
+        if (pendingClear.pendsFor(y)) {
+            const auto [wanted, number] = built.row(withRow, withColumns);
+            std::uint16_t& builtFrom = rowBuiltFrom[static_cast<std::size_t>(y)];
+            if (builtFrom == number && !bandChanged(y)) {
+                continue;
+            }
+            if (std::memcmp(row, wanted, rowBytes) != 0) {
+                std::memcpy(row, wanted, rowBytes);
+                markChanged(y, y);
+            }
+            builtFrom = number;
+        } else if (withRow || withColumns) {
+            paintWaitingOn(row, withRow, withColumns);
+            markChanged(y, y);
+        }
+    }
+    pendingClear.clearedRows = std::max(pendingClear.clearedRows, through + 1);
+    if (waitingColumns.count != 0) {
+        waitingColumns.nextRow = std::max(waitingColumns.nextRow, through + 1);
+        if (waitingColumns.nextRow > waitingColumns.lastRow) {
+            waitingColumns.count = 0;
+        }
+    }
+    if (waitingRows.count != 0) {
+        waitingRows.nextRow = std::max(waitingRows.nextRow, through + 1);
+        if (waitingRows.nextRow > waitingRows.lastRow()) {
+            waitingRows.count = 0;
+        }
+    }
+}
+
+bool waitsAbove(std::ptrdiff_t row) {
+    return row >= pendingClear.clearedRows ||
+           (waitingColumns.count != 0 && row >= waitingColumns.nextRow) ||
+           (waitingRows.count != 0 && row >= waitingRows.nextRow);
+}
+
+// Before a drawing call that paints on rows first..last: what waits is painted at least a
+// band ahead, and the rows' bands are flagged as changed.
+void prepareRows(std::ptrdiff_t first, std::ptrdiff_t last) {
+    if (waitsAbove(last)) {
+        paintWaitingThrough(std::min(pictureHeight - 1, std::max(last, first + bandRows - 1)));
+    }
+    markChanged(first, last);
+    updateDirectHeight();
+}
+
+void settleAll() {
+    if (pictureHeight > 0 && waitsAbove(pictureHeight - 1)) {
+        paintWaitingThrough(pictureHeight - 1);
+    }
+    updateDirectHeight();
 }
 
 // The next column joins those waiting if it continues them and none of their rows is
-// painted yet; otherwise they are painted and it waits alone.
+// painted yet; otherwise all that waits is painted and it waits alone.
 void waitColumn(std::ptrdiff_t x, std::ptrdiff_t first, std::ptrdiff_t last, std::uint32_t pixel) {
-    WaitingColumns& columns = waiting;
+    WaitingColumns& columns = waitingColumns;
     if (columns.count != 0) {
+        // A column drawn after rows that wait over these columns must be painted over
+        // those rows, so it cannot join these.
         const bool continues =
-            pixel == columns.pixel && first == columns.firstRow && last == columns.lastRow &&
+            !(waitingRows.count != 0 && waitingRows.overColumns) && pixel == columns.pixel &&
+            first == columns.firstRow && last == columns.lastRow &&
             columns.nextRow == columns.firstRow &&
             (columns.count == 1 ? x > columns.firstX
                                 : x == columns.firstX + columns.count * columns.step);
@@ -172,16 +411,43 @@ void waitColumn(std::ptrdiff_t x, std::ptrdiff_t first, std::ptrdiff_t last, std
             ++columns.count;
             return;
         }
-        settleColumns();
+        settleAll();
     }
     columns = {1, x, 1, first, last, first, pixel};
-    directHeight = first;
+    // The rows waiting were drawn before these columns.
+    waitingRows.overColumns = false;
+    updateDirectHeight();
 }
 
-// For a drawing that covers the whole picture.
-void forgetWaitingColumns() {
-    waiting.count = 0;
-    directHeight = pictureHeight;
+// The same for a long horizontal line, continuing the rows that wait downwards.
+void waitRow(std::ptrdiff_t y, std::ptrdiff_t left, std::ptrdiff_t right, std::uint32_t pixel) {
+    WaitingRows& rows = waitingRows;
+    if (rows.count != 0) {
+        // A row drawn after columns that wait over these rows must be painted over those
+        // columns, so it cannot join these.
+        const bool continues =
+            !(waitingColumns.count != 0 && !rows.overColumns) && pixel == rows.pixel &&
+            left == rows.left && right == rows.right && rows.nextRow == rows.firstRow &&
+            (rows.count == 1 ? y > rows.firstRow : y == rows.firstRow + rows.count * rows.step);
+        if (continues) {
+            if (rows.count == 1) {
+                rows.step = y - rows.firstRow;
+            }
+            ++rows.count;
+            return;
+        }
+        settleAll();
+    }
+    rows = {1, y, 1, left, right, y, pixel, waitingColumns.count != 0};
+    updateDirectHeight();
+}
+
+// For a drawing that covers the whole picture: it starts with nothing waiting.
+void forgetWaiting() {
+    waitingColumns.count = 0;
+    waitingRows.count = 0;
+    pendingClear.clearedRows = pictureHeight;
+    updateDirectHeight();
 }
 
 // Most spans are a few pixels long (one side of a small cell), so they are painted as
@@ -230,21 +496,29 @@ void fillColumn(std::uint32_t* out, std::ptrdiff_t count, std::uint32_t pixel) {
 
 // ---- 3. Pixel rules --------------------------------------------------------
 
-// A horizontal line that is not wholly inside the picture, or drawn while columns wait.
+// A horizontal line that is long, not wholly inside the picture, or drawn on rows where
+// something waits. A long one waits itself.
 [[gnu::noinline]] void horizontalLineOutOfLine(int left, int right, int y) {
+    changed = true;
     const std::ptrdiff_t width = pictureWidth;
     if (y < 0 || y >= pictureHeight || right < 0 || left >= width) {
         return;
     }
-    settleColumnsThrough(y);
     const std::ptrdiff_t first = std::max(left, 0);
     const std::ptrdiff_t last = std::min<std::ptrdiff_t>(right, width - 1);
-    fillSpan(rowAt(y) + first, last - first + 1, static_cast<std::uint32_t>(linePixel));
+    const std::uint32_t pixel = static_cast<std::uint32_t>(linePixel);
+    if (last - first + 1 >= longLine) {
+        waitRow(y, first, last, pixel);
+        return;
+    }
+    prepareRows(y, y);
+    fillSpan(rowAt(y) + first, last - first + 1, pixel);
 }
 
-// A vertical line that is long, not wholly inside the picture, or drawn while columns
-// wait. A long one waits, after those over other rows are painted.
+// A vertical line that is long, not wholly inside the picture, or drawn on rows where
+// something waits. A long one waits itself.
 [[gnu::noinline]] void verticalLineOutOfLine(int x, int top, int bottom) {
+    changed = true;
     const std::ptrdiff_t height = pictureHeight;
     if (x < 0 || x >= pictureWidth || bottom < 0 || top >= height) {
         return;
@@ -252,8 +526,8 @@ void fillColumn(std::uint32_t* out, std::ptrdiff_t count, std::uint32_t pixel) {
     const std::ptrdiff_t first = std::max(top, 0);
     const std::ptrdiff_t last = std::min<std::ptrdiff_t>(bottom, height - 1);
     const std::uint32_t pixel = static_cast<std::uint32_t>(linePixel);
-    if (last - first + 1 < longColumn) {
-        settleColumnsThrough(last);
+    if (last - first + 1 < longLine) {
+        prepareRows(first, last);
         fillColumn(rowAt(first) + x, last - first + 1, pixel);
         return;
     }
@@ -275,7 +549,7 @@ void verticalLine(int x, int y1, int y2) {
     const int top = std::min(y1, y2);
     const int bottom = std::max(y1, y2);
     if (top >= 0 && bottom < directHeight && x >= 0 && x < pictureWidth &&
-        bottom - top < longColumn - 1) [[likely]] {
+        bottom - top < longLine - 1) [[likely]] {
         fillColumn(rowAt(top) + x, bottom - top + 1, static_cast<std::uint32_t>(linePixel));
     } else {
         verticalLineOutOfLine(x, top, bottom);
@@ -362,12 +636,13 @@ void paintClippedRectangle(int x0, int y0, int x1, int y1) {
 
 // A rectangle that is not wholly inside the picture, or drawn while columns wait.
 [[gnu::noinline]] void rectangleOutOfLine(int x0, int y0, int x1, int y1) {
+    changed = true;
     const std::ptrdiff_t width = pictureWidth;
     const std::ptrdiff_t height = pictureHeight;
     if (x1 < 0 || x0 >= width || y1 < 0 || y0 >= height) {
         return;
     }
-    settleColumnsThrough(std::min<std::ptrdiff_t>(y1, height - 1));
+    prepareRows(std::max(y0, 0), std::min<std::ptrdiff_t>(y1, height - 1));
     if (x0 >= 0 && x1 < width && y0 >= 0 && y1 < height) {
         if (linePixel == fillPixel) {
             paintSolidRectangle(x0, y0, x1, y1);
@@ -412,13 +687,14 @@ const std::array<std::uint32_t, 256>& textShades(Color background, Color foregro
 
 // Paints the text's opaque box with its glyphs; returns the box's width.
 int paintText(int x, int y, std::u16string_view text) {
-    settleColumns();
     const glyphs::TextImage& image = glyphs::renderText(current.state.textStyle, text);
     Range columns = clip(x, static_cast<long long>(x) + image.width - 1, pictureWidth);
     Range rows = clip(y, static_cast<long long>(y) + image.height - 1, pictureHeight);
     if (columns.empty() || rows.empty()) {
         return image.width;
     }
+    changed = true;
+    prepareRows(static_cast<std::ptrdiff_t>(rows.first), static_cast<std::ptrdiff_t>(rows.last));
     const std::array<std::uint32_t, 256>& shades =
         textShades(current.state.backgroundColor, current.state.textColor);
     long long count = columns.last - columns.first + 1;
@@ -430,7 +706,6 @@ int paintText(int x, int y, std::u16string_view text) {
             out[column] = shades[coverage[column]];
         }
     }
-    changed = true;
     return image.width;
 }
 
@@ -446,25 +721,23 @@ void open(int width, int height) {
     current.pixels.assign(static_cast<std::size_t>(pictureWidth * pictureHeight),
                           toPixel(0x000000));
     pixelData = current.pixels.data();
-    forgetWaitingColumns();
+    changedBands.assign(
+        static_cast<std::size_t>((pictureHeight + changeBandRows - 1) / changeBandRows), 1);
+    markAllChanged();
+    rowBuiltFrom.assign(static_cast<std::size_t>(pictureHeight), 0);
+    makingsMet.clear();
+    changed = true;
+    forgetWaiting();
     current.state = DrawingState{};
     linePixel = toPixel(current.state.lineColor);
     fillPixel = toPixel(current.state.fillColor);
-    changed = true;
 }
 
 void clear() {
-    forgetWaitingColumns();
-    const std::uint32_t background = toPixel(current.state.backgroundColor);
-    // Black, the background every picture has, goes through memset: over a picture of a
-    // megapixel it is several times faster than a fill loop. (An empty picture has no
-    // buffer to hand to memset.)
-    if (background == 0 && !current.pixels.empty()) {
-        std::memset(pixelData, 0, current.pixels.size() * sizeof background);
-    } else {
-        std::fill(current.pixels.begin(), current.pixels.end(), background);
-    }
     changed = true;
+    forgetWaiting();
+    pendingClear = {0, toPixel(current.state.backgroundColor)};
+    updateDirectHeight();
 }
 
 void setFillColor(Color color) {
@@ -481,7 +754,6 @@ void setLineAndTextColor(Color color) {
 // The game draws its rectangles inside the picture with their corners in order: those are
 // painted inline in the caller, and tested in that order first.
 void rectangle(int left, int top, int right, int bottom) {
-    changed = true;
     if (left >= 0 && top >= 0 && left <= right && top <= bottom && right < pictureWidth &&
         bottom < directHeight) [[likely]] {
         if (linePixel == fillPixel) [[likely]] {
@@ -496,13 +768,15 @@ void rectangle(int left, int top, int right, int bottom) {
 }
 
 void line(int x1, int y1, int x2, int y2) {
-    changed = true;
     if (y1 == y2) {
         horizontalLine(x1, x2, y1);
     } else if (x1 == x2) {
         verticalLine(x1, y1, y2);
     } else {
-        settleColumns();
+        changed = true;
+        settleAll();
+        markAllChanged();
+        updateDirectHeight();
         paintSlantedLine(pixelData, pictureWidth, pictureHeight, x1, y1, x2, y2,
                          static_cast<std::uint32_t>(linePixel));
     }
@@ -531,12 +805,12 @@ int height() {
     return static_cast<int>(pictureHeight);
 }
 const std::uint32_t* pixels() {
-    settleColumns();
+    settleAll();
     return pixelData;
 }
 
 Color pixelAt(int x, int y) {
-    settleColumns();
+    settleAll();
     return toColor(rowAt(y)[x]);
 }
 
@@ -546,9 +820,109 @@ const DrawingState& drawingState() {
 std::uint64_t revision() {
     if (changed) {
         changed = false;
+        directHeight = 0;
         ++current.revision;
     }
     return current.revision;
+}
+
+// ---- 5. Changed areas -----------------------------------------------------
+
+namespace {
+
+// Changed rows this close are shown as one area: each area costs the viewer a call and
+// the screen a copy of its own, where a few unchanged rows copied along cost less.
+constexpr std::ptrdiff_t areaGapRows = 16;
+
+// The columns first..last of a row, from its first differing pixel to its last.
+struct Span {
+    std::ptrdiff_t first;
+    std::ptrdiff_t last;
+};
+
+// The row is known to differ somewhere.
+Span differingSpan(const std::uint32_t* drawn, const std::uint32_t* shown, std::ptrdiff_t width) {
+    std::ptrdiff_t first = 0;
+    while (drawn[first] == shown[first]) {
+        ++first;
+    }
+    std::ptrdiff_t last = width - 1;
+    while (drawn[last] == shown[last]) {
+        --last;
+    }
+    return {first, last};
+}
+
+struct AreaBuilder {
+    std::vector<Area> areas;
+    bool open = false;
+    std::ptrdiff_t top = 0;
+    std::ptrdiff_t bottom = 0;
+    std::ptrdiff_t left = 0;
+    std::ptrdiff_t right = 0;
+
+    void close() {
+        if (open) {
+            areas.push_back({static_cast<int>(left), static_cast<int>(top),
+                             static_cast<int>(right - left + 1),
+                             static_cast<int>(bottom - top + 1)});
+        }
+    }
+
+    void add(std::ptrdiff_t y, Span span) {
+        if (open && y - bottom <= areaGapRows) {
+            bottom = y;
+            left = std::min(left, span.first);
+            right = std::max(right, span.last);
+            return;
+        }
+        close();
+        open = true;
+        top = bottom = y;
+        left = span.first;
+        right = span.last;
+    }
+};
+
+}  // namespace
+
+// Only the bands drawn on since the last copy can differ from what it stored. A whole row
+// is compared at once (memcmp reads both at the memory's full speed); only the few rows
+// that differ are then searched for their ends and stored. What still waits to be painted
+// is painted a band ahead of the comparison, which then reads it from the nearest caches.
+std::vector<Area> copyChangesTo(std::uint32_t* shown, std::ptrdiff_t rowPixels, ShownHolds holds) {
+    const std::ptrdiff_t width = pictureWidth;
+    AreaBuilder builder;
+    if (width == 0) {
+        return builder.areas;
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
+    for (std::ptrdiff_t top = 0; top < pictureHeight; top += changeBandRows) {
+        const std::ptrdiff_t bottom = std::min(pictureHeight, top + changeBandRows) - 1;
+        // Painting what waits may flag the band.
+        if (waitsAbove(bottom)) {
+            paintWaitingThrough(std::min(pictureHeight - 1, top + bandRows - 1));
+        }
+        if (holds == ShownHolds::lastCopy && !bandChanged(top)) {
+            continue;
+        }
+        for (std::ptrdiff_t y = top; y <= bottom; ++y) {
+            const std::uint32_t* drawn = rowAt(y);
+            std::uint32_t* target = shown + y * rowPixels;
+            if (std::memcmp(drawn, target, rowBytes) == 0) {
+                continue;
+            }
+            const Span span = differingSpan(drawn, target, width);
+            std::memcpy(
+                target + span.first, drawn + span.first,
+                static_cast<std::size_t>(span.last - span.first + 1) * sizeof(std::uint32_t));
+            builder.add(y, span);
+        }
+    }
+    forgetChanges();
+    updateDirectHeight();
+    builder.close();
+    return builder.areas;
 }
 
 }  // namespace picture

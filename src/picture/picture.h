@@ -2,9 +2,11 @@
 // The window's picture in memory: its pixels and the drawing state the operations
 // share. Both platforms draw here; the real one shows it in a window.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "seam/graphics.h"
 
@@ -49,5 +51,31 @@ Color pixelAt(int x, int y);
 const DrawingState& drawingState();
 // Grows with every change of the pixels, so that a viewer can tell a new picture.
 std::uint64_t revision();
+
+// Showing the picture without copying all of it. A backend keeps the picture it shows in
+// a buffer of its own of the picture's size and format (a window surface, a device
+// independent bitmap, an image for a canvas), `rowPixels` pixels from the start of one
+// row to the next. copyChangesTo brings that buffer up to date: it compares the picture
+// with it by row bands, stores into it only the pixels that differ, and returns where
+// they lie: rectangles, top to bottom and not overlapping, that together cover every
+// pixel it stored, so that only those need to reach the screen
+// (SDL_UpdateWindowSurfaceRects, SetDIBitsToDevice of a rectangle, putImageData with a
+// dirty rectangle). None when the buffer already shows the picture.
+//
+// When the buffer holds what the last copyChangesTo stored in it and nothing else has
+// written to it since (ShownHolds::lastCopy), only the bands drawn on since that call are
+// compared, which in a frame that moves one piece is a few; for a new buffer, or one
+// that may have changed otherwise (ShownHolds::anything), every row is. Either way the
+// buffer then shows the picture exactly.
+struct Area {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+
+    bool operator==(const Area&) const = default;
+};
+enum class ShownHolds { lastCopy, anything };
+std::vector<Area> copyChangesTo(std::uint32_t* shown, std::ptrdiff_t rowPixels, ShownHolds holds);
 
 }  // namespace picture

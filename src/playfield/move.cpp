@@ -79,26 +79,75 @@ FallResult fallOneRow(std::int32_t serial) {
     return FallResult::Moved;
 }
 
+Cells cellsOf(std::int32_t serial) {
+    Cells found;
+    for (std::int32_t r = 0; r < boardRows; ++r) {
+        const auto& row = board[static_cast<std::size_t>(r)];
+        if (!rowHolds(row, serial)) {
+            continue;
+        }
+        for (std::int32_t c = 0; c < boardCols; ++c) {
+            if (row[static_cast<std::size_t>(c)] == serial) {
+                found.push_back({r, c});
+            }
+        }
+    }
+    return found;
+}
+
+// How many rows the cells can fall together: while they fall nothing else on the board
+// moves, and a cell the piece itself left or holds never blocks, so each cell's column
+// below it decides alone.
+std::int32_t rowsFree(const Cells& cells, std::int32_t serial) {
+    std::int32_t rows = boardRows;
+    for (const Cell& cell : cells) {
+        std::int32_t below = 0;
+        while (below < rows && cell.row + below + 1 < boardRows &&
+               !isTaken(cellAt(cell.row + below + 1, cell.col), serial)) {
+            ++below;
+        }
+        rows = below;
+    }
+    return rows;
+}
+
+// A drop to the bottom ends the same way as falls repeated a row at a time, each of
+// which rescans the board: the cells are found once and moved once, by the rows the
+// repeated falls would have taken, each scoring its 5 points.
+void dropToTheBottom(GameState* state, std::int32_t serial, std::int32_t* score,
+                     bool lockWhenBlocked) {
+    const Cells cells = cellsOf(serial);
+    // A serial without cells (what a failed spawn can leave) is never blocked: it ends
+    // at once instead of dropping for ever.
+    if (cells.empty()) {
+        return;
+    }
+    const std::int32_t rows = rowsFree(cells, serial);
+    if (rows > 0) {
+        moveCells(cells, rows, 0, serial);
+    }
+    if (lockWhenBlocked) {
+        *score += 5 * rows;
+        *state = GameState::NeedPiece;
+    }
+}
+
 void fall(GameState* state, std::int32_t serial, std::int32_t* score, bool lockWhenBlocked,
           bool dropStep, bool dropToBottom) {
-    // Each completed fall brings the piece one row nearer the last row, so a drop ends
-    // after at most boardRows falls. A serial without cells (what a failed spawn can
-    // leave) is never blocked: it ends at once instead of dropping for ever.
-    do {
-        const FallResult result = fallOneRow(serial);
-        if (result == FallResult::Blocked) {
-            if (lockWhenBlocked) {
-                *state = GameState::NeedPiece;
-            }
-            return;
-        }
-        if (result == FallResult::NoCells || !dropStep) {
-            return;
-        }
+    if (dropStep && dropToBottom) {
+        dropToTheBottom(state, serial, score, lockWhenBlocked);
+        return;
+    }
+    const FallResult result = fallOneRow(serial);
+    if (result == FallResult::Blocked) {
         if (lockWhenBlocked) {
-            *score += 5;
+            *state = GameState::NeedPiece;
         }
-    } while (dropToBottom);
+        return;
+    }
+    if (result == FallResult::Moved && dropStep && lockWhenBlocked) {
+        *score += 5;
+    }
 }
 
 void fallAfterMove(GameState* state, std::int32_t serial, std::int32_t* score) {

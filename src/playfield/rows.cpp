@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <ostream>
 #include <utility>
 #include <vector>
@@ -9,13 +11,68 @@
 
 namespace {
 
+// Every row of the board is tested, so the test has no early exit and collects into an
+// int, which lets the compiler compare many cells at once.
 bool rowIsFull(const std::vector<std::int32_t>& row) {
-    return std::find(row.begin(), row.end(), 0) == row.end();
+    std::int32_t empty = 0;
+#pragma GCC unroll 4
+    for (std::int32_t value : row) {
+        empty |= static_cast<std::int32_t>(value == 0);
+    }
+    return empty == 0;
 }
 
-void addNewSerials(const std::vector<std::int32_t>& row, std::vector<std::int32_t>& serials) {
+// A byte for each value from the least to the greatest in the full rows, so that telling
+// whether a serial was met takes one look instead of a search of the list. The serials
+// count the pieces, so in a game the range is small; a wider one (only a board made up
+// by hand can have it) gets no bytes, and the list is searched instead.
+struct SerialMarks {
+    std::uint32_t lowest = 0;
+    std::uint32_t span = 0;
+    std::vector<std::uint8_t> marks;
+
+    bool inRange(std::int32_t value) const {
+        return static_cast<std::uint32_t>(value) - lowest <= span;
+    }
+    bool marked(std::int32_t value) const {
+        return marks[static_cast<std::uint32_t>(value) - lowest] != 0;
+    }
+    std::uint8_t& of(std::int32_t value) {
+        return marks[static_cast<std::uint32_t>(value) - lowest];
+    }
+};
+
+constexpr std::int64_t widestMarkedRange = 1 << 20;
+
+SerialMarks marksForValuesIn(const std::vector<std::int32_t>& fullRows) {
+    std::int32_t least = INT32_MAX;
+    std::int32_t greatest = INT32_MIN;
+    for (std::int32_t r : fullRows) {
+        for (std::int32_t value : board[static_cast<std::size_t>(r)]) {
+            least = std::min(least, value);
+            greatest = std::max(greatest, value);
+        }
+    }
+    SerialMarks marks;
+    if (least <= greatest && static_cast<std::int64_t>(greatest) - least < widestMarkedRange) {
+        marks.lowest = static_cast<std::uint32_t>(least);
+        marks.span = static_cast<std::uint32_t>(greatest) - marks.lowest;
+        marks.marks.assign(static_cast<std::size_t>(marks.span) + 1, 0);
+    }
+    return marks;
+}
+
+// In the order of first appearance, as a linear search of the list would keep them.
+void addNewSerials(const std::vector<std::int32_t>& row, std::vector<std::int32_t>& serials,
+                   SerialMarks& met) {
     for (std::int32_t value : row) {
-        if (std::find(serials.begin(), serials.end(), value) == serials.end()) {
+        if (!met.marks.empty()) {
+            std::uint8_t& mark = met.of(value);
+            if (mark == 0) {
+                mark = 1;
+                serials.push_back(value);
+            }
+        } else if (std::find(serials.begin(), serials.end(), value) == serials.end()) {
             serials.push_back(value);
         }
     }
@@ -53,14 +110,29 @@ void collapse(const std::vector<std::int32_t>& fullRows) {
     }
 }
 
-// Whether any cell of the board still holds each serial from 1 to largest, found in one
-// pass: a piece that lay wholly in the full rows has left nothing to settle.
-std::vector<bool> serialsLeft(std::int32_t largest) {
-    std::vector<bool> left(static_cast<std::size_t>(largest) + 1);
+// Whether the row holds a value in the marks' range, tested like rowIsFull.
+bool rowHoldsRange(const std::vector<std::int32_t>& row, const SerialMarks& range) {
+    std::int32_t inRange = 0;
+#pragma GCC unroll 4
+    for (std::int32_t value : row) {
+        inRange |= static_cast<std::int32_t>(range.inRange(value));
+    }
+    return inRange != 0;
+}
+
+// Marks each serial of the full rows that a cell of the board still holds, found in one
+// pass: a piece that lay wholly in the full rows has left nothing to settle. Rows with no
+// value in the range are passed over whole.
+SerialMarks serialsLeft(const SerialMarks& met) {
+    SerialMarks left = met;
+    std::fill(left.marks.begin(), left.marks.end(), 0);
     for (const auto& row : board) {
+        if (!rowHoldsRange(row, left)) {
+            continue;
+        }
         for (std::int32_t value : row) {
-            if (value > 0 && value <= largest) {
-                left[static_cast<std::size_t>(value)] = true;
+            if (left.inRange(value)) {
+                left.of(value) = 1;
             }
         }
     }
@@ -68,16 +140,16 @@ std::vector<bool> serialsLeft(std::int32_t largest) {
 }
 
 // The piece met last in the full rows is left where the collapse put it.
-void settleFragments(std::vector<std::int32_t> serials) {
+void settleFragments(std::vector<std::int32_t> serials, const SerialMarks& met) {
     serials.pop_back();
     if (serials.empty()) {
         return;
     }
-    const std::int32_t largest = *std::max_element(serials.begin(), serials.end());
-    const std::vector<bool> left = serialsLeft(largest);
+    // A serial with no cell left would not move: its scan of the board is spared. Without
+    // marks every serial is settled.
+    const SerialMarks left = met.marks.empty() ? met : serialsLeft(met);
     for (std::int32_t serial : serials) {
-        // A serial with no cell left would not move: its scan of the board is spared.
-        if (left[static_cast<std::size_t>(serial)]) {
+        if (left.marks.empty() || left.marked(serial)) {
             movePiece(pieceMove::fall, nullptr, serial, nullptr, /*lockWhenBlocked=*/false,
                       /*dropStep=*/true, /*dropToBottom=*/false);
         }
@@ -92,15 +164,17 @@ void clearFullRows(std::int32_t& lines, std::int32_t& score) {
     std::vector<std::int32_t> serials;
     serials.reserve(static_cast<std::size_t>(boardCols));
     for (std::int32_t r = boardRows - 1; r >= 0; --r) {
-        const auto& row = board[static_cast<std::size_t>(r)];
-        if (rowIsFull(row)) {
+        if (rowIsFull(board[static_cast<std::size_t>(r)])) {
             fullRows.push_back(r);
-            addNewSerials(row, serials);
-            ++lines;
         }
     }
     if (fullRows.empty()) {
         return;
+    }
+    SerialMarks met = marksForValuesIn(fullRows);
+    for (std::int32_t r : fullRows) {
+        addNewSerials(board[static_cast<std::size_t>(r)], serials, met);
+        ++lines;
     }
     score += rowBonus(fullRows.size());
     emptyInPlace(fullRows);
@@ -108,7 +182,7 @@ void clearFullRows(std::int32_t& lines, std::int32_t& score) {
     // The emptied rows stay on screen at their old places during the pause.
     drawFrame(0, score, lines / 10, false);
     collapse(fullRows);
-    settleFragments(std::move(serials));
+    settleFragments(std::move(serials), met);
     sleepMilliseconds(300);
     drawFrame(0, score, lines / 10, false);
 }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -39,10 +40,22 @@ constexpr int eventsPerRound = 256;
 
 enum class Phase { Starting, Ready, Open, Failed, Finished };
 
-struct Picture {
-    std::vector<std::uint32_t> pixels;
-    int width = 0;
-    int height = 0;
+// Most areas a present hands to the X server one by one; more are shown as one.
+constexpr std::size_t areasPerPresent = 32;
+
+// What the window shows, kept up to date by the game thread when it publishes: the
+// window surface itself when it takes the picture's pixels as they are, so that nothing
+// is copied twice or converted, else a copy that each present converts into the surface.
+struct Shown {
+    std::uint32_t* pixels = nullptr;
+    std::ptrdiff_t rowPixels = 0;
+    std::vector<std::uint32_t> copy;
+    bool converted = false;
+    // A new surface: the next publish compares the picture with it even if the picture
+    // has not changed.
+    bool stale = false;
+    // The picture's areas published since the last present.
+    std::vector<SDL_Rect> changed;
 };
 
 // What the game thread and the window thread share, under one mutex.
@@ -60,7 +73,7 @@ struct Shared {
     bool stopping = false;
     Uint32 wakeEvent = 0;
     bool wakePending = false;
-    Picture published;
+    Shown shown;
     bool publishedFresh = false;
     // The window thread has left SDL for good.
     bool threadEnded = false;
@@ -78,7 +91,7 @@ std::uint64_t publishedRevision = 0;
 // The window thread's own.
 struct Viewer {
     SDL_Window* window = nullptr;
-    Picture shown;
+    SDL_Surface* surface = nullptr;
     Uint64 lastPresent = 0;
     bool exposed = false;
     // On X11 the window hears no key releases (see x11_keys.h), and the Ctrl of a key
@@ -117,34 +130,102 @@ void wakeWindowThread(Shared& state) {
     _exit(0);
 }
 
-void show(Viewer& viewer) {
-    SDL_Surface* surface = SDL_GetWindowSurface(viewer.window);
-    if (surface == nullptr || viewer.shown.pixels.empty()) {
-        return;
+// Caller holds the mutex. The picture has the size the window was asked for.
+void attachSurface(Shared& state, SDL_Surface* surface) {
+    Shown& shown = state.shown;
+    const int width = state.requestedWidth;
+    const int height = state.requestedHeight;
+    shown.converted = surface->format->format != SDL_PIXELFORMAT_RGB888 || surface->w != width ||
+                      surface->h != height || surface->pitch % 4 != 0;
+    if (shown.converted) {
+        shown.copy.assign(static_cast<std::size_t>(width) * height, 0);
+        shown.pixels = shown.copy.data();
+        shown.rowPixels = width;
+    } else {
+        shown.copy = {};
+        shown.pixels = static_cast<std::uint32_t*>(surface->pixels);
+        shown.rowPixels = surface->pitch / 4;
     }
-    int width = std::min(surface->w, viewer.shown.width);
-    int height = std::min(surface->h, viewer.shown.height);
-    SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_RGB888, viewer.shown.pixels.data(),
-                      viewer.shown.width * 4, surface->format->format, surface->pixels,
-                      surface->pitch);
-    SDL_UpdateWindowSurface(viewer.window);
+    shown.stale = true;
 }
 
-bool takePublished(Shared& state, Picture& shown) {
-    std::lock_guard lock(state.mutex);
-    if (!state.publishedFresh) {
-        return false;
+// The areas to present, clipped to the surface; too many become the one that holds
+// them all.
+std::vector<SDL_Rect> areasToPresent(std::vector<SDL_Rect> areas, const SDL_Surface* surface) {
+    if (areas.size() > areasPerPresent) {
+        SDL_Rect all = areas.front();
+        for (const SDL_Rect& area : areas) {
+            SDL_UnionRect(&all, &area, &all);
+        }
+        areas = {all};
     }
-    std::swap(shown, state.published);
+    const SDL_Rect whole{0, 0, surface->w, surface->h};
+    std::vector<SDL_Rect> clipped;
+    for (const SDL_Rect& area : areas) {
+        SDL_Rect inside;
+        if (SDL_IntersectRect(&area, &whole, &inside)) {
+            clipped.push_back(inside);
+        }
+    }
+    return clipped;
+}
+
+void convertIntoSurface(const Shown& shown, SDL_Surface* surface, const SDL_Rect& area) {
+    const std::uint32_t* from = shown.pixels + area.y * shown.rowPixels + area.x;
+    auto* to = static_cast<Uint8*>(surface->pixels) + area.y * surface->pitch +
+               area.x * surface->format->BytesPerPixel;
+    SDL_ConvertPixels(area.w, area.h, SDL_PIXELFORMAT_RGB888, from,
+                      static_cast<int>(shown.rowPixels * 4), surface->format->format, to,
+                      surface->pitch);
+}
+
+// Under the mutex, so that the game thread does not store into the surface while the
+// X server copies from it (SDL's X11 update returns once the server has its pixels). An
+// exposed window gets all of it again.
+void present(Shared& state, Viewer& viewer) {
+    std::lock_guard lock(state.mutex);
+    Shown& shown = state.shown;
+    std::vector<SDL_Rect> areas = std::move(shown.changed);
+    shown.changed.clear();
     state.publishedFresh = false;
-    return true;
+    if (viewer.exposed) {
+        areas = {{0, 0, viewer.surface->w, viewer.surface->h}};
+    }
+    areas = areasToPresent(std::move(areas), viewer.surface);
+    if (areas.empty()) {
+        return;
+    }
+    if (shown.converted) {
+        for (const SDL_Rect& area : areas) {
+            convertIntoSurface(shown, viewer.surface, area);
+        }
+    }
+    SDL_UpdateWindowSurfaceRects(viewer.window, areas.data(), static_cast<int>(areas.size()));
+}
+
+// SDL makes a new surface when the old one no longer fits the window; the game thread's
+// next publish then fills it.
+void followSurface(Shared& state, Viewer& viewer) {
+    SDL_Surface* surface = SDL_GetWindowSurface(viewer.window);
+    if (surface == nullptr || surface == viewer.surface) {
+        return;
+    }
+    viewer.surface = surface;
+    viewer.exposed = true;
+    std::lock_guard lock(state.mutex);
+    attachSurface(state, surface);
+}
+
+bool freshAreas(Shared& state) {
+    std::lock_guard lock(state.mutex);
+    return state.publishedFresh;
 }
 
 void presentWhenDue(Shared& state, Viewer& viewer) {
+    followSurface(state, viewer);
     bool due = SDL_GetTicks64() - viewer.lastPresent >= presentIntervalMilliseconds;
-    bool fresh = due && takePublished(state, viewer.shown);
-    if (fresh || viewer.exposed) {
-        show(viewer);
+    if (viewer.exposed || (due && freshAreas(state))) {
+        present(state, viewer);
         viewer.lastPresent = SDL_GetTicks64();
         viewer.exposed = false;
     }
@@ -279,7 +360,10 @@ bool createWindow(Shared& state, Viewer& viewer) {
     viewer.window =
         SDL_CreateWindow(programName().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                          state.requestedWidth, state.requestedHeight, SDL_WINDOW_SHOWN);
-    if (viewer.window == nullptr) {
+    if (viewer.window != nullptr) {
+        viewer.surface = SDL_GetWindowSurface(viewer.window);
+    }
+    if (viewer.surface == nullptr) {
         setPhase(state, Phase::Failed, SDL_GetError());
         return false;
     }
@@ -288,6 +372,7 @@ bool createWindow(Shared& state, Viewer& viewer) {
     viewer.ctrlFromX = x11_keys::hearKeyPressesOnly(viewer.window);
     SDL_StartTextInput();
     std::lock_guard lock(state.mutex);
+    attachSurface(state, viewer.surface);
     state.wakeEvent = SDL_RegisterEvents(1);
     state.phase = Phase::Open;
     state.changed.notify_all();
@@ -390,24 +475,27 @@ void open(int width, int height) {
     }
 }
 
+// The comparison stores only what changed into what the window shows, and tells the
+// window thread where: a piece that moves a row costs a few rows' copy, not the picture's.
 void publish() {
-    if (picture::revision() == publishedRevision) {
-        return;
-    }
     Shared& state = shared();
+    const bool drawn = picture::revision() != publishedRevision;
     std::lock_guard lock(state.mutex);
-    if (state.phase != Phase::Open) {
+    Shown& shown = state.shown;
+    if (state.phase != Phase::Open || !(drawn || shown.stale)) {
         return;
     }
-    Picture& published = state.published;
-    published.width = picture::width();
-    published.height = picture::height();
-    published.pixels.assign(
-        picture::pixels(),
-        picture::pixels() + static_cast<std::size_t>(published.width) * published.height);
-    state.publishedFresh = true;
+    const picture::ShownHolds holds =
+        shown.stale ? picture::ShownHolds::anything : picture::ShownHolds::lastCopy;
+    for (const picture::Area& area : picture::copyChangesTo(shown.pixels, shown.rowPixels, holds)) {
+        shown.changed.push_back({area.left, area.top, area.width, area.height});
+    }
     publishedRevision = picture::revision();
-    wakeWindowThread(state);
+    shown.stale = false;
+    if (!shown.changed.empty()) {
+        state.publishedFresh = true;
+        wakeWindowThread(state);
+    }
 }
 
 int screenWidth() {

@@ -1,0 +1,169 @@
+// copyChangesTo: a viewer's copy of the picture brought up to date, with the areas it
+// changed, on small pictures.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "picture/picture.h"
+
+namespace {
+
+constexpr int width = 100;
+constexpr int height = 90;
+// The viewer's rows are longer than the picture's, as a window surface's may be.
+constexpr std::ptrdiff_t rowPixels = width + 8;
+constexpr std::uint32_t padding = 0xABCDEF;
+
+std::vector<std::uint32_t> viewerBuffer(std::uint32_t fill) {
+    std::vector<std::uint32_t> buffer(static_cast<std::size_t>(rowPixels) * height, padding);
+    for (int y = 0; y < height; ++y) {
+        std::fill_n(buffer.begin() + y * rowPixels, width, fill);
+    }
+    return buffer;
+}
+
+// The viewer shows exactly the picture, and its padding is untouched.
+void expectShowsThePicture(const std::vector<std::uint32_t>& shown) {
+    const std::uint32_t* pixels = picture::pixels();
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < rowPixels; ++x) {
+            const std::uint32_t expected = x < width ? pixels[y * width + x] : padding;
+            ASSERT_EQ(shown[y * rowPixels + x], expected) << "at " << x << ", " << y;
+        }
+    }
+}
+
+void drawSolid(int left, int top, int right, int bottom) {
+    picture::setFillColor(0x00FF00);
+    picture::setLineAndTextColor(0x00FF00);
+    picture::rectangle(left, top, right, bottom);
+}
+
+class CopyChanges : public testing::Test {
+  protected:
+    void SetUp() override {
+        picture::open(width, height);
+        picture::copyChangesTo(shown.data(), rowPixels, picture::ShownHolds::anything);
+    }
+    std::vector<picture::Area> copyChanges() {
+        return picture::copyChangesTo(shown.data(), rowPixels, picture::ShownHolds::lastCopy);
+    }
+    std::vector<std::uint32_t> shown = viewerBuffer(0x123456);
+};
+
+TEST_F(CopyChanges, BringsAnyBufferUpToDateInOneArea) {
+    std::vector<std::uint32_t> other = viewerBuffer(0x654321);
+    const std::vector<picture::Area> areas =
+        picture::copyChangesTo(other.data(), rowPixels, picture::ShownHolds::anything);
+    EXPECT_EQ(areas, (std::vector<picture::Area>{{0, 0, width, height}}));
+    expectShowsThePicture(other);
+}
+
+TEST_F(CopyChanges, FindsNothingWhenTheBufferShowsThePicture) {
+    picture::clear();
+    EXPECT_TRUE(copyChanges().empty());
+    expectShowsThePicture(shown);
+}
+
+TEST_F(CopyChanges, GivesTheBoundsOfWhatChanged) {
+    drawSolid(5, 7, 9, 8);
+    EXPECT_EQ(copyChanges(), (std::vector<picture::Area>{{5, 7, 5, 2}}));
+    expectShowsThePicture(shown);
+}
+
+// Rows close together are one area; rows far apart, one each.
+TEST_F(CopyChanges, JoinsNearChangesAndKeepsFarOnesApart) {
+    drawSolid(2, 1, 3, 1);
+    drawSolid(30, 10, 31, 10);
+    drawSolid(10, 50, 12, 52);
+    EXPECT_EQ(copyChanges(), (std::vector<picture::Area>{{2, 1, 30, 10}, {10, 50, 3, 3}}));
+    expectShowsThePicture(shown);
+}
+
+TEST_F(CopyChanges, CopiesAllThatARedrawChanged) {
+    drawSolid(0, 0, width - 1, height - 1);
+    copyChanges();
+    picture::clear();
+    drawSolid(20, 30, 20, 30);
+    EXPECT_EQ(copyChanges(), (std::vector<picture::Area>{{0, 0, width, height}}));
+    expectShowsThePicture(shown);
+}
+
+// Long lines wait and are painted with the clear a band at a time; rows the frame makes
+// as they were are left alone, and only the cell that moved is found.
+void drawGridWithCellAt(int row, int col) {
+    picture::clear();
+    picture::setLineAndTextColor(0x555555);
+    for (int y = 0; y < height; y += 3) {
+        picture::line(0, y, width - 1, y);
+    }
+    for (int x = 0; x < width; x += 3) {
+        picture::line(x, height - 1, x, 0);
+    }
+    drawSolid(col * 3, row * 3, col * 3 + 3, row * 3 + 3);
+}
+
+TEST_F(CopyChanges, FindsOnlyTheCellThatMovedOnARedrawnGrid) {
+    drawGridWithCellAt(5, 7);
+    copyChanges();
+    drawGridWithCellAt(5, 7);
+    EXPECT_TRUE(copyChanges().empty());
+    drawGridWithCellAt(6, 7);
+    EXPECT_EQ(copyChanges(), (std::vector<picture::Area>{{21, 15, 4, 7}}));
+    expectShowsThePicture(shown);
+}
+
+// Frames that change now and then, each copied before the next: the picture that rows
+// left as they were make must be the one a fresh picture would get from the same frame.
+TEST_F(CopyChanges, RedrawsAsAFreshPictureWouldDraw) {
+    std::mt19937 random(14);
+    std::vector<std::pair<int, int>> cells;
+    std::vector<std::vector<std::pair<int, int>>> frames;
+    std::vector<std::vector<std::uint32_t>> drawnPixels;
+    for (int frame = 0; frame < 40; ++frame) {
+        if (frame % 3 != 2) {
+            cells = {{std::uniform_int_distribution(0, height / 3 - 2)(random),
+                      std::uniform_int_distribution(0, width / 3 - 2)(random)}};
+        }
+        drawGridWithCellAt(cells.front().first, cells.front().second);
+        copyChanges();
+        SCOPED_TRACE(testing::Message() << "frame " << frame << " cell " << cells.front().first
+                                        << ", " << cells.front().second);
+        expectShowsThePicture(shown);
+        frames.push_back(cells);
+        drawnPixels.emplace_back(picture::pixels(), picture::pixels() + width * height);
+    }
+    for (std::size_t frame = 0; frame < frames.size(); ++frame) {
+        picture::open(width, height);
+        drawGridWithCellAt(frames[frame].front().first, frames[frame].front().second);
+        const std::vector<std::uint32_t> fresh(picture::pixels(),
+                                               picture::pixels() + width * height);
+        ASSERT_EQ(fresh, drawnPixels[frame]) << "frame " << frame;
+    }
+}
+
+// Long lines wait to be painted together; where they cross, the one drawn last still shows.
+TEST_F(CopyChanges, LongLinesThatWaitKeepTheOrderTheyWereDrawnIn) {
+    constexpr Color first = 0x0000FF;
+    constexpr Color second = 0x00FF00;
+    picture::clear();
+    picture::setLineAndTextColor(first);
+    picture::line(0, 10, width - 1, 10);
+    picture::setLineAndTextColor(second);
+    picture::line(20, height - 1, 20, 0);
+    picture::setLineAndTextColor(first);
+    picture::line(0, 20, width - 1, 20);
+    picture::setLineAndTextColor(second);
+    picture::line(30, height - 1, 30, 0);
+    EXPECT_EQ(picture::pixelAt(20, 10), second);
+    EXPECT_EQ(picture::pixelAt(20, 20), first);
+    EXPECT_EQ(picture::pixelAt(30, 10), second);
+    EXPECT_EQ(picture::pixelAt(30, 20), second);
+    EXPECT_EQ(picture::pixelAt(40, 20), first);
+}
+
+}  // namespace
