@@ -72,6 +72,8 @@ struct Viewer {
     HWND window = nullptr;
     Picture shown;
     std::int64_t lastPresent = std::numeric_limits<std::int64_t>::min() / 2;
+    // The outer size that gives the asked client area; it may be larger than the screen.
+    SIZE frame{};
     // The key whose character the next WM_CHAR brings.
     WPARAM lastKey = 0;
     LPARAM lastKeyData = 0;
@@ -208,6 +210,14 @@ LRESULT CALLBACK onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             EndPaint(window, &paintStruct);
             return 0;
         }
+        case WM_GETMINMAXINFO: {
+            // The system keeps a window within the screen's size unless told otherwise; a
+            // board that does not fit still gets its exact client area.
+            auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+            limits->ptMaxTrackSize.x = std::max(limits->ptMaxTrackSize.x, viewer.frame.cx);
+            limits->ptMaxTrackSize.y = std::max(limits->ptMaxTrackSize.y, viewer.frame.cy);
+            return 0;
+        }
         case WM_ERASEBKGND:
             // Every pixel is painted from the picture; erasing first would only flicker.
             return 1;
@@ -275,8 +285,9 @@ void fitClientArea(HWND window, int width, int height) {
     const LONG missingWidth = width - (client.right - client.left);
     const LONG missingHeight = height - (client.bottom - client.top);
     if (missingWidth != 0 || missingHeight != 0) {
-        SetWindowPos(window, nullptr, 0, 0, frame.right - frame.left + missingWidth,
-                     frame.bottom - frame.top + missingHeight,
+        viewer.frame = {frame.right - frame.left + missingWidth,
+                        frame.bottom - frame.top + missingHeight};
+        SetWindowPos(window, nullptr, 0, 0, viewer.frame.cx, viewer.frame.cy,
                      SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
@@ -293,10 +304,11 @@ HWND createWindow(int width, int height) {
     RegisterClassExW(&windowClass);
     RECT frame{0, 0, width, height};
     AdjustWindowRectEx(&frame, windowStyle, FALSE, 0);
+    viewer.frame = {frame.right - frame.left, frame.bottom - frame.top};
     const POINT corner = windowCorner();
     HWND window = CreateWindowExW(0, windowClassName, programName().c_str(), windowStyle,
-                                  corner.x, corner.y, frame.right - frame.left,
-                                  frame.bottom - frame.top, nullptr, nullptr, instance, nullptr);
+                                  corner.x, corner.y, viewer.frame.cx, viewer.frame.cy, nullptr,
+                                  nullptr, instance, nullptr);
     if (window != nullptr) {
         fitClientArea(window, width, height);
         ShowWindow(window, SW_SHOWNORMAL);
