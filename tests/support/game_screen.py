@@ -185,7 +185,8 @@ class Game:
             self.program.type(f"{cols}{self.program.enter}")
             self.window = harness.wait_for(
                 "the game window",
-                lambda: harness.find_window(self.connection, self.program.pid, "blockfall"))
+                lambda: harness.find_window(self.connection, self.program.pid, "blockfall"),
+                self.program.window_timeout)
             _, height = harness.client_size(self.window)
             self.layout = Layout(rows, cols, height // rows)
             harness.focus_window(server.name, self.window)

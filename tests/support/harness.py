@@ -93,6 +93,8 @@ class PtyProgram:
 
     # What the player's Enter key sends: the terminal turns it into a line feed.
     enter = "\n"
+    # How long the program may take to show its window once it has the board size.
+    window_timeout = 5.0
 
     def __init__(self, command, env, raw_with_signals=False):
         self.master, self.slave = pty.openpty()
@@ -194,6 +196,8 @@ class WineProgram(PtyProgram):
     Ctrl+C reaches the console as its Ctrl+C event."""
 
     enter = "\r"
+    # Wine's first window in a fresh prefix waits for its desktop and font caches.
+    window_timeout = 30.0
 
     def __init__(self, exe, server, prefix=None):
         super().__init__(["wine", exe], WinePrefix(prefix).env(server), raw_with_signals=True)

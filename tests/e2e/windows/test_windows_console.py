@@ -69,7 +69,8 @@ class TranscriptTest(unittest.TestCase):
             # The console echoes the answer as it is typed, before the game reads it.
             transcript += answer + "\n" + message
         window = harness.wait_for("the game window",
-                                  lambda: harness.find_window(connection, program.pid))
+                                  lambda: harness.find_window(connection, program.pid),
+                                  program.window_timeout)
         harness.send_close_request(connection, window)
         self.assertEqual(program.end_status(), 0)
         shown = harness.without_wine_console_noise(program.read_output())
