@@ -65,7 +65,8 @@ HANDLE keyInput() {
 }
 
 void enterGame() {
-    if (keyInputHandle != INVALID_HANDLE_VALUE && GetConsoleMode(keyInputHandle, &inputModeBefore)) {
+    if (keyInputHandle != INVALID_HANDLE_VALUE &&
+        GetConsoleMode(keyInputHandle, &inputModeBefore)) {
         // Key presses one by one, unechoed; Ctrl+C stays a signal, which the handler
         // below ignores. Mouse and window records are not asked for.
         SetConsoleMode(keyInputHandle, ENABLE_PROCESSED_INPUT | ENABLE_EXTENDED_FLAGS);
@@ -139,9 +140,9 @@ std::int64_t performanceFrequency() {
 }  // namespace
 
 void startPlatform() {
-    HANDLE input = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE,
-                               FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
-                               nullptr);
+    HANDLE input =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
     DWORD mode = 0;
     if (input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode)) {
         console::keyInputHandle = input;

@@ -69,8 +69,7 @@ class OutputBuffer : public std::streambuf {
         DWORD written = 0;
         if (console_) {
             std::wstring wide = wideFromUtf8(bytes);
-            WriteConsoleW(handle_, wide.data(), static_cast<DWORD>(wide.size()), &written,
-                          nullptr);
+            WriteConsoleW(handle_, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
         } else {
             WriteFile(handle_, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
         }
@@ -162,8 +161,8 @@ std::string utf8FromWide(std::wstring_view wide) {
         return {};
     }
     const int size = static_cast<int>(wide.size());
-    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr,
-                                           nullptr);
+    const int length =
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
     std::string utf8(static_cast<std::size_t>(length), '\0');
     WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
     return utf8;

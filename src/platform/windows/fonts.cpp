@@ -6,8 +6,8 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -179,7 +179,8 @@ std::vector<int> advancesOf(HDC context, const std::wstring& text, double scale)
     std::vector<int> advances(text.size(), 0);
     int start = 0;
     for (std::size_t index = 0; index < text.size(); ++index) {
-        const int end = std::clamp(static_cast<int>(ends[index] * scale + 0.5), start, maxTextWidth);
+        const int end =
+            std::clamp(static_cast<int>(ends[index] * scale + 0.5), start, maxTextWidth);
         advances[index] = end - start;
         start = end;
     }

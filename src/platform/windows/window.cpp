@@ -97,9 +97,8 @@ void paint(HDC dc, const Picture& shown) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(shown.width),
-                      static_cast<DWORD>(shown.height), 0, 0, 0,
-                      static_cast<UINT>(shown.height), shown.pixels.data(), &info,
+    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(shown.width), static_cast<DWORD>(shown.height),
+                      0, 0, 0, static_cast<UINT>(shown.height), shown.pixels.data(), &info,
                       DIB_RGB_COLORS);
 }
 
@@ -306,9 +305,9 @@ HWND createWindow(int width, int height) {
     AdjustWindowRectEx(&frame, windowStyle, FALSE, 0);
     viewer.frame = {frame.right - frame.left, frame.bottom - frame.top};
     const POINT corner = windowCorner();
-    HWND window = CreateWindowExW(0, windowClassName, programName().c_str(), windowStyle,
-                                  corner.x, corner.y, viewer.frame.cx, viewer.frame.cy, nullptr,
-                                  nullptr, instance, nullptr);
+    HWND window =
+        CreateWindowExW(0, windowClassName, programName().c_str(), windowStyle, corner.x, corner.y,
+                        viewer.frame.cx, viewer.frame.cy, nullptr, nullptr, instance, nullptr);
     if (window != nullptr) {
         fitClientArea(window, width, height);
         ShowWindow(window, SW_SHOWNORMAL);
@@ -361,8 +360,7 @@ void open(int width, int height) {
     if (state.phase == Phase::Failed) {
         const DWORD error = state.error;
         lock.unlock();
-        consoleErrors() << "blockfall could not open its window (Windows error " << error
-                        << ").\n"
+        consoleErrors() << "blockfall could not open its window (Windows error " << error << ").\n"
                         << std::flush;
         std::exit(1);
     }

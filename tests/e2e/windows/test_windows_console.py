@@ -3,12 +3,14 @@
 questions, the answers as the console echoes them and the messages for bad answers,
 byte for byte. Only what Wine's console host adds is taken out: its cursor hiding, a
 space sent as an erase and a move, an extra carriage return at a line's end, and the
-spaces it turns the help text's tab into.
+spaces it turns the help text's tab into. And the same dialogue through pipes, whose
+UTF-8 bytes pass unchanged both ways, up to the end of the input.
 
 Usage: test_windows_console.py PATH_TO_BLOCKFALL_EXE
 """
 
 import re
+import subprocess
 import sys
 import unittest
 
@@ -75,6 +77,20 @@ class TranscriptTest(unittest.TestCase):
         self.assertEqual(program.end_status(), 0)
         shown = harness.without_wine_console_noise(program.read_output())
         self.assertTrue(on_terminal_pattern(transcript).fullmatch(shown), shown)
+
+
+class PipeTest(unittest.TestCase):
+    def test_answers_from_a_pipe_until_its_end(self):
+        answers = "".join(answer + "\n" for _, answer, _ in DIALOGUE[:4])
+        ended = subprocess.run(
+            ["wine", BLOCKFALL], input=answers.encode(), capture_output=True, timeout=60,
+            env=harness.WinePrefix().env(x_server))
+        self.assertEqual(ended.returncode, 1)
+        # Without a console nothing is echoed: the answers are not part of the output.
+        expected = HELP + "".join(prompt + message for prompt, _, message in DIALOGUE[:4])
+        self.assertEqual(ended.stdout, (expected + WIDTH_PROMPT).encode())
+        self.assertEqual(ended.stderr.decode(),
+                         "\nblockfall: the console input ended before the board size was given\n")
 
 
 if __name__ == "__main__":

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """A game of blockfall.exe under Wine, played as a Windows player would: arrows and s
-sent to its window reach the game, Ctrl+C typed into its console does not end it, the
+sent to its window (and an arrow typed into its console) reach the game, Ctrl+C typed into its console does not end it, the
 summary line comes when a piece cannot enter and Esc then ends the program with status
 0, and the close box ends it at once with status 0.
 
@@ -43,6 +43,10 @@ class PlayTest(unittest.TestCase):
         for step in (-1, 1):
             before = player.cells
             self.assertMovedThenFell(game, player.shift(step), moved(before, cols=step))
+        # Keys typed into the console count too: the terminal's left arrow.
+        before = player.cells
+        typed = player.shift(-1, send=lambda _: game.program.type(b"\x1b[D"))
+        self.assertMovedThenFell(game, typed, moved(before, cols=-1))
         before = player.cells
         after = player.turn()
         self.assertEqual(len(after), 4)
