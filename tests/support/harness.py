@@ -177,15 +177,18 @@ class WinePrefix:
         return dict(server.env(env_without_display()), WINEPREFIX=self.path, WINEDEBUG="-all",
                     LANG="C.UTF-8", LC_ALL="C.UTF-8")
 
-    def restart_server(self):
-        """A fresh Wine server that stays up between programs. The server keeps the screen
-        size it saw first, so a test of another screen size starts one of its own."""
-        env = dict(os.environ, WINEPREFIX=self.path, WINEDEBUG="-all")
+    def restart_server(self, server=None):
+        """A fresh Wine server that stays up between programs, its helper processes started
+        at once: they would otherwise start with the next program and hold on to its
+        output. The server keeps the screen size that it sees first, that of the given X
+        server (or of DISPLAY), so a test of another screen size starts one of its own."""
+        env = dict(server.env() if server else os.environ, WINEPREFIX=self.path, WINEDEBUG="-all")
+        quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         subprocess.run(["wineserver", "-k"], env=env, check=False, timeout=30)
         subprocess.run(["wineserver", "-w"], env=env, check=False, timeout=30)
-        subprocess.run(["wineserver", "-p"], env=env, check=True, timeout=30,
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-p"], env=env, check=True, timeout=30, **quiet)
+        subprocess.run(["wine", "cmd.exe", "/c", "exit"], env=env, check=False, timeout=60,
+                       **quiet)
 
 
 class WineProgram(PtyProgram):

@@ -12,6 +12,7 @@ Usage: test_windows_console.py PATH_TO_BLOCKFALL_EXE
 import re
 import subprocess
 import sys
+import tempfile
 import unittest
 
 import harness
@@ -82,14 +83,19 @@ class TranscriptTest(unittest.TestCase):
 class PipeTest(unittest.TestCase):
     def test_answers_from_a_pipe_until_its_end(self):
         answers = "".join(answer + "\n" for _, answer, _ in DIALOGUE[:4])
-        ended = subprocess.run(
-            ["wine", BLOCKFALL], input=answers.encode(), capture_output=True, timeout=60,
-            env=harness.WinePrefix().env(x_server))
+        # Files, not pipes, for what it writes: Wine's helper processes may hold a pipe
+        # open long after the program has ended.
+        with tempfile.TemporaryFile() as output, tempfile.TemporaryFile() as errors:
+            ended = subprocess.run(["wine", BLOCKFALL], input=answers.encode(), stdout=output,
+                                   stderr=errors, timeout=60, env=harness.WinePrefix().env(x_server))
+            output.seek(0)
+            errors.seek(0)
+            written, complaint = output.read(), errors.read().decode()
         self.assertEqual(ended.returncode, 1)
         # Without a console nothing is echoed: the answers are not part of the output.
         expected = HELP + "".join(prompt + message for prompt, _, message in DIALOGUE[:4])
-        self.assertEqual(ended.stdout, (expected + WIDTH_PROMPT).encode())
-        self.assertEqual(ended.stderr.decode(),
+        self.assertEqual(written, (expected + WIDTH_PROMPT).encode())
+        self.assertEqual(complaint,
                          "\nblockfall: the console input ended before the board size was given\n")
 
 

@@ -40,9 +40,9 @@ def start(server, rows, cols):
 class WindowTest(unittest.TestCase):
     def test_title_and_client_size_follow_the_screen_and_the_board(self):
         for screen in sorted({case[0] for case in SIZES}):
-            prefix.restart_server()
             server = harness.XServer(*screen)
             self.addCleanup(server.stop)
+            prefix.restart_server(server)
             for case_screen, rows, cols, size in SIZES:
                 if case_screen != screen:
                     continue
@@ -55,9 +55,9 @@ class WindowTest(unittest.TestCase):
                     self.assertEqual(game.end_with_close_box(), 0)
 
     def test_first_piece_is_a_red_skew_at_the_top_centre(self):
-        prefix.restart_server()
         server = harness.XServer(1280, 1024)
         self.addCleanup(server.stop)
+        prefix.restart_server(server)
         rows, cols = 20, 10
         game = start(server, rows, cols)
         self.addCleanup(game.close)
