@@ -33,6 +33,9 @@ constexpr std::int64_t presentIntervalNanoseconds = 17'000'000;
 // However fast messages come, the window thread gets back to presenting after this many.
 constexpr int messagesPerRound = 256;
 constexpr UINT publishedMessage = WM_APP + 1;
+// The console input grows with every record written to it; a flood of keys into the
+// window stops here instead of growing it without end.
+constexpr DWORD mostWaitingRecords = 2048;
 constexpr wchar_t windowClassName[] = L"blockfall window";
 // A fixed size: no sizing border, no maximise box; a close box and a minimise box.
 constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
@@ -158,7 +161,9 @@ DWORD controlKeys() {
 
 void passToConsole(const KEY_EVENT_RECORD& key) {
     HANDLE input = console::keyInput();
-    if (input == INVALID_HANDLE_VALUE) {
+    DWORD waiting = 0;
+    if (input == INVALID_HANDLE_VALUE || !GetNumberOfConsoleInputEvents(input, &waiting) ||
+        waiting >= mostWaitingRecords) {
         return;
     }
     INPUT_RECORD record{};
