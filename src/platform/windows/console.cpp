@@ -15,6 +15,7 @@
 #include <deque>
 #include <iostream>
 
+#include "platform/shared/key_queue.h"
 #include "platform/windows/console_text.h"
 #include "platform/windows/key_records.h"
 #include "platform/windows/window.h"
@@ -25,6 +26,9 @@ namespace {
 
 // The game thread reads the console's key records in batches of this many.
 constexpr DWORD recordsPerRead = 64;
+// The console input grows with every record written to it; a flood of keys into the
+// window stops here instead of growing it without end.
+constexpr DWORD mostWaitingRecords = 2048;
 // The sleeps and waits are asked for in milliseconds; without this the system rounds
 // them up to its clock tick, about 16 ms, which would stretch every tick of the game.
 constexpr UINT timerResolutionMilliseconds = 1;
@@ -58,10 +62,33 @@ void restoreAtExit() {
     timeEndPeriod(timerResolutionMilliseconds);
 }
 
+// The window's keys when there is no console. Never destroyed: the window thread may
+// push into it until the very end.
+KeyQueue& windowKeys() {
+    static KeyQueue& keys = *new KeyQueue;
+    return keys;
+}
+
+bool hasConsole() {
+    return keyInputHandle != INVALID_HANDLE_VALUE;
+}
+
 }  // namespace
 
-HANDLE keyInput() {
-    return keyInputHandle;
+void passKey(const KEY_EVENT_RECORD& key) {
+    if (!hasConsole()) {
+        windowKeys().push(keyRecords::codesOf(key));
+        return;
+    }
+    DWORD waiting = 0;
+    if (!GetNumberOfConsoleInputEvents(keyInputHandle, &waiting) || waiting >= mostWaitingRecords) {
+        return;
+    }
+    INPUT_RECORD record{};
+    record.EventType = KEY_EVENT;
+    record.Event.KeyEvent = key;
+    DWORD written = 0;
+    WriteConsoleInputW(keyInputHandle, &record, 1, &written);
 }
 
 void enterGame() {
@@ -100,10 +127,9 @@ std::deque<int> pendingCodes;
 // Takes the records that are waiting, up to one batch, without blocking; returns whether
 // a code is pending. Records that are no key presses are dropped here.
 bool takeWaitingRecords() {
-    HANDLE input = console::keyInput();
+    HANDLE input = console::keyInputHandle;
     DWORD waiting = 0;
-    if (!pendingCodes.empty() || input == INVALID_HANDLE_VALUE ||
-        !GetNumberOfConsoleInputEvents(input, &waiting) || waiting == 0) {
+    if (!pendingCodes.empty() || !GetNumberOfConsoleInputEvents(input, &waiting) || waiting == 0) {
         return !pendingCodes.empty();
     }
     INPUT_RECORD records[console::recordsPerRead];
@@ -123,12 +149,7 @@ bool takeWaitingRecords() {
 
 // Blocks until the console input has records or the time is up; INFINITE waits for ever.
 void waitForRecords(DWORD milliseconds) {
-    HANDLE input = console::keyInput();
-    if (input == INVALID_HANDLE_VALUE) {
-        Sleep(milliseconds);
-        return;
-    }
-    WaitForSingleObject(input, milliseconds);
+    WaitForSingleObject(console::keyInputHandle, milliseconds);
 }
 
 std::int64_t performanceFrequency() {
@@ -154,12 +175,15 @@ void startPlatform() {
 }
 
 bool keyWaiting() {
-    return takeWaitingRecords();
+    return console::hasConsole() ? takeWaitingRecords() : console::windowKeys().keyWaiting();
 }
 
 int readKey() {
-    if (!takeWaitingRecords()) {
+    if (!keyWaiting()) {
         window::publish();
+    }
+    if (!console::hasConsole()) {
+        return console::windowKeys().read();
     }
     while (!takeWaitingRecords()) {
         waitForRecords(INFINITE);
@@ -173,6 +197,12 @@ int readKey() {
 // at once: under a stream of keys every frame is still handed to the window.
 void waitForKeyOrDeadline(std::int64_t deadlineNanoseconds) {
     window::publish();
+    if (!console::hasConsole()) {
+        // The queue waits on its own clock: the same time left, counted there.
+        const std::int64_t left = deadlineNanoseconds - monotonicNanoseconds();
+        console::windowKeys().waitUntil(monotonicClockNanoseconds() + left);
+        return;
+    }
     while (!takeWaitingRecords()) {
         const std::int64_t now = monotonicNanoseconds();
         if (now > deadlineNanoseconds) {

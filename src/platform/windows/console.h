@@ -6,9 +6,11 @@
 
 namespace console {
 
-// The console's input, where the game window's keys are written and the game reads
-// them; INVALID_HANDLE_VALUE when the process has no console.
-HANDLE keyInput();
+// A key of the game window, passed on to the console's input, where the game reads it
+// as it reads the keys typed into the console. A process without a console (started
+// detached, or under Wine without a terminal) keeps the window's keys in a queue of its
+// own instead. Called on the window thread.
+void passKey(const KEY_EVENT_RECORD& key);
 
 // The game window is open: the console window is hidden, Ctrl+C in the console no
 // longer ends the program, and the console input hands over single key presses.

@@ -33,9 +33,6 @@ constexpr std::int64_t presentIntervalNanoseconds = 17'000'000;
 // However fast messages come, the window thread gets back to presenting after this many.
 constexpr int messagesPerRound = 256;
 constexpr UINT publishedMessage = WM_APP + 1;
-// The console input grows with every record written to it; a flood of keys into the
-// window stops here instead of growing it without end.
-constexpr DWORD mostWaitingRecords = 2048;
 constexpr wchar_t windowClassName[] = L"blockfall window";
 // A fixed size: no sizing border, no maximise box; a close box and a minimise box.
 constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
@@ -159,37 +156,23 @@ DWORD controlKeys() {
     return keys;
 }
 
-void passToConsole(const KEY_EVENT_RECORD& key) {
-    HANDLE input = console::keyInput();
-    DWORD waiting = 0;
-    if (input == INVALID_HANDLE_VALUE || !GetNumberOfConsoleInputEvents(input, &waiting) ||
-        waiting >= mostWaitingRecords) {
-        return;
-    }
-    INPUT_RECORD record{};
-    record.EventType = KEY_EVENT;
-    record.Event.KeyEvent = key;
-    DWORD written = 0;
-    WriteConsoleInputW(input, &record, 1, &written);
-}
-
 // A key that types a character is passed on when its WM_CHAR comes, with the character
 // the keyboard layout gave it; every other key at once.
 void onKeyDown(WPARAM key, LPARAM data) {
     viewer.lastKey = key;
     viewer.lastKeyData = data;
     if (!keyRecords::typesCharacter(key)) {
-        passToConsole(keyRecords::recordOf(true, key, data, 0, controlKeys()));
+        console::passKey(keyRecords::recordOf(true, key, data, 0, controlKeys()));
     }
 }
 
 void onCharacter(WPARAM character) {
-    passToConsole(keyRecords::recordOf(true, viewer.lastKey, viewer.lastKeyData,
-                                       static_cast<wchar_t>(character), controlKeys()));
+    console::passKey(keyRecords::recordOf(true, viewer.lastKey, viewer.lastKeyData,
+                                          static_cast<wchar_t>(character), controlKeys()));
 }
 
 void onKeyUp(WPARAM key, LPARAM data) {
-    passToConsole(keyRecords::recordOf(false, key, data, 0, controlKeys()));
+    console::passKey(keyRecords::recordOf(false, key, data, 0, controlKeys()));
 }
 
 // ---- the window ----------------------------------------------------------------------

@@ -2,17 +2,20 @@
 """A game of blockfall.exe under Wine, played as a Windows player would: arrows and s
 sent to its window (and an arrow typed into its console) reach the game, Ctrl+C typed into its console does not end it, the
 summary line comes when a piece cannot enter and Esc then ends the program with status
-0, and the close box ends it at once with status 0.
+0, and the close box ends it at once with status 0. Started without a console, its
+window's keys still reach it.
 
 Usage: test_windows_play.py PATH_TO_BLOCKFALL_EXE
 """
 
+import subprocess
 import sys
+import tempfile
 import time
 import unittest
 
 import harness
-from game_screen import Game, Player, moved
+from game_screen import Game, Layout, Player, board_of, moved, shape_cells
 
 BLOCKFALL = ""
 
@@ -89,6 +92,33 @@ class PlayTest(unittest.TestCase):
         game = self.start(20, 10)
         Player(game).wait_for_next_piece()
         self.assertEqual(game.end_with_close_box(), 0)
+
+    def test_without_a_console_the_window_keys_still_reach_the_game(self):
+        # Answers from a pipe: under Wine the program then has no console at all.
+        rows, cols = 20, 10
+        with tempfile.TemporaryFile() as output:
+            program = subprocess.Popen(["wine", BLOCKFALL], stdin=subprocess.PIPE, stdout=output,
+                                       stderr=output, env=harness.WinePrefix().env(self.server))
+            self.addCleanup(lambda: program.poll() is None and program.kill())
+            program.stdin.write(f"{rows}\n{cols}\n".encode())
+            program.stdin.close()
+            connection = self.server.connect()
+            self.addCleanup(connection.close)
+            window = harness.wait_for(
+                "the game window", lambda: harness.find_window(connection, program.pid, "blockfall"),
+                harness.WineProgram.window_timeout)
+            harness.focus_window(self.server.name, window)
+            layout = Layout(rows, cols, 30)
+            harness.wait_for("the first piece",
+                             lambda: layout.read_board(harness.grab(window)).occupied())
+            harness.send_keys(self.server.name, "s")
+            landed = board_of(rows, cols, dict.fromkeys(moved(shape_cells(0), rows=rows - 2,
+                                                              cols=cols // 2 - 1), 1))
+            harness.wait_for("the first piece dropped",
+                             lambda: layout.read_board(harness.grab(window)).cells("R") ==
+                             landed.cells("R"))
+            harness.send_close_request(connection, window)
+            self.assertEqual(program.wait(timeout=10), 0)
 
 
 if __name__ == "__main__":
