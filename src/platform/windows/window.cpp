@@ -179,9 +179,8 @@ void onKeyUp(WPARAM key, LPARAM data) {
 
 [[noreturn]] void endProcessAtClose() {
     console::restore();
-    consoleOutput().flush();
     // At once: the game thread may be in the middle of a frame, and nothing of the
-    // process needs tearing down.
+    // process needs tearing down. The game flushes its console texts as it writes them.
     TerminateProcess(GetCurrentProcess(), 0);
     ExitProcess(0);
 }
