@@ -1,6 +1,7 @@
 // The system services of seam/system.h on Windows, and the console around the game.
 //
-//   the console: its key input, its window, the ways out that must restore it
+//   the console: its key input (or, without one, a queue for the window's keys), its
+//   window, and the ways out that must restore it
 //   console keys: the key records decoded, the wait on the console input
 //   clocks, sleep and the console streams
 
@@ -167,6 +168,8 @@ void startPlatform() {
     DWORD mode = 0;
     if (input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode)) {
         console::keyInputHandle = input;
+    } else if (input != INVALID_HANDLE_VALUE) {
+        CloseHandle(input);
     }
     timeBeginPeriod(console::timerResolutionMilliseconds);
     SetUnhandledExceptionFilter(console::onCrash);
