@@ -10,7 +10,7 @@ namespace {
 // window is shown, it must come back on the way out, however often that is asked for.
 TEST(ConsoleWindowTest, HiddenDuringTheGameAndShownAgainOnTheWayOut) {
     FreeConsole();
-    ASSERT_TRUE(AllocConsole());
+    ASSERT_TRUE(AllocConsole()) << "under Wine a console of its own needs a display (DISPLAY)";
     HWND window = GetConsoleWindow();
     ASSERT_NE(window, nullptr);
     ASSERT_TRUE(IsWindowVisible(window));

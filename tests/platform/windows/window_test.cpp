@@ -16,7 +16,7 @@ constexpr wchar_t windowClassName[] = L"blockfall window";
 // a negative coordinate becoming 0.
 TEST(WindowTest, ExactClientSizeFixedFrameTitleAndPlaceAtTheConsole) {
     FreeConsole();
-    ASSERT_TRUE(AllocConsole());
+    ASSERT_TRUE(AllocConsole()) << "under Wine a console of its own needs a display (DISPLAY)";
     HWND console = GetConsoleWindow();
     ASSERT_NE(console, nullptr);
     ASSERT_TRUE(SetWindowPos(console, nullptr, -40, 70, 0, 0, SWP_NOSIZE | SWP_NOZORDER));
