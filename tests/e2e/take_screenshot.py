@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Plays a real game of blockfall under a private X server until several pieces have
 landed, and saves the window, with the next piece falling, as a PNG file (the README's
-picture).
+picture). A Windows build (blockfall.exe) is played under Wine, in the prefix that
+WINEPREFIX names (scripts/test-windows leaves one in build-windows/wine-prefix).
 
 Usage: take_screenshot.py PATH_TO_BLOCKFALL OUTPUT.png
 """
@@ -21,7 +22,8 @@ LANDED_PIECES = 14
 def main(blockfall, output):
     server = harness.XServer(1280, 1024)
     try:
-        game = Game(blockfall, server, ROWS, COLS)
+        program = harness.WineProgram(blockfall, server) if blockfall.endswith(".exe") else None
+        game = Game(blockfall, server, ROWS, COLS, program)
         try:
             player = Player(game)
             for _ in range(LANDED_PIECES):

@@ -72,6 +72,9 @@ TEST_F(End, KeyTypedInTheLastWaitIsHandledWithoutFault) {
 // one key every 0.4 s, so every piece after the first also takes one tick of its own.
 // The upright bar lands in its spawn rows, and shape 5 meets it at its third cell.
 TEST_F(End, WholeGameFromThePromptToEsc) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the shapes above are the GNU C library's rand() for seed 0";
+#endif
     std::srand(0);
     for (int shape : {1, 4, 2, 5}) {
         ASSERT_EQ(std::rand() % 7, shape);

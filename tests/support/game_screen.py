@@ -171,20 +171,23 @@ class Layout:
 
 
 class Game:
-    """blockfall on a pseudo-terminal under the given X server, past its two questions."""
+    """blockfall on a pseudo-terminal under the given X server, past its two questions.
+    program, when given, is the game already started on its terminal (under Wine, say)."""
 
-    def __init__(self, binary, server, rows, cols):
+    def __init__(self, binary, server, rows, cols, program=None):
         self.server = server
-        self.program = harness.PtyProgram([binary], server.env(harness.env_without_display()))
+        self.program = program or harness.PtyProgram([binary],
+                                                     server.env(harness.env_without_display()))
         self.connection = server.connect()
         try:
-            self.program.wait_for_output(HEIGHT_PROMPT)
-            self.program.type(f"{rows}\n")
+            self.program.wait_for_output(HEIGHT_PROMPT, timeout=15)
+            self.program.type(f"{rows}{self.program.enter}")
             self.program.wait_for_output(WIDTH_PROMPT)
-            self.program.type(f"{cols}\n")
+            self.program.type(f"{cols}{self.program.enter}")
             self.window = harness.wait_for(
                 "the game window",
-                lambda: harness.find_window(self.connection, self.program.pid, "blockfall"))
+                lambda: harness.find_window(self.connection, self.program.pid, "blockfall"),
+                self.program.window_timeout)
             _, height = harness.client_size(self.window)
             self.layout = Layout(rows, cols, height // rows)
             harness.focus_window(server.name, self.window)

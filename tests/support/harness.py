@@ -14,6 +14,7 @@ import select
 import subprocess
 import termios
 import time
+import tty
 
 from Xlib import X, display, protocol
 
@@ -90,8 +91,15 @@ class PtyProgram:
     """A program whose standard input and output are a pseudo-terminal, as a player's
     terminal would be, and whose standard error is a pipe."""
 
-    def __init__(self, command, env):
+    # What the player's Enter key sends: the terminal turns it into a line feed.
+    enter = "\n"
+    # How long the program may take to show its window once it has the board size.
+    window_timeout = 5.0
+
+    def __init__(self, command, env, raw_with_signals=False):
         self.master, self.slave = pty.openpty()
+        if raw_with_signals:
+            set_raw_with_signals(self.slave)
         self.settings_before = termios.tcgetattr(self.slave)
         self.output = b""
         self.process = subprocess.Popen(
@@ -147,6 +155,73 @@ class PtyProgram:
     def errors(self):
         """Standard error, once the program has ended."""
         return self.process.stderr.read().decode()
+
+
+def set_raw_with_signals(fd):
+    """Raw mode, except that Ctrl+C still interrupts the terminal's foreground processes."""
+    tty.setraw(fd)
+    settings = termios.tcgetattr(fd)
+    settings[3] |= termios.ISIG
+    termios.tcsetattr(fd, termios.TCSANOW, settings)
+
+
+class WinePrefix:
+    """A Wine prefix made ready by scripts/test (WINEPREFIX in the environment), and the
+    environment a Windows program runs in under it: Wine's messages off, and a UTF-8
+    locale, without which every Chinese character reaches the terminal as "?"."""
+
+    def __init__(self, path=None):
+        self.path = path or os.environ["WINEPREFIX"]
+
+    def env(self, server):
+        return dict(server.env(env_without_display()), WINEPREFIX=self.path, WINEDEBUG="-all",
+                    LANG="C.UTF-8", LC_ALL="C.UTF-8")
+
+    def restart_server(self, server=None):
+        """A fresh Wine server that stays up between programs, its helper processes started
+        at once: they would otherwise start with the next program and hold on to its
+        output. The server keeps the screen size that it sees first, that of the given X
+        server (or of DISPLAY), so a test of another screen size starts one of its own."""
+        env = dict(server.env() if server else os.environ, WINEPREFIX=self.path, WINEDEBUG="-all")
+        quiet = dict(stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        subprocess.run(["wineserver", "-k"], env=env, check=False, timeout=30)
+        subprocess.run(["wineserver", "-w"], env=env, check=False, timeout=30)
+        subprocess.run(["wineserver", "-p"], env=env, check=True, timeout=30, **quiet)
+        subprocess.run(["wine", "cmd.exe", "/c", "exit"], env=env, check=False, timeout=60,
+                       **quiet)
+
+
+class WineProgram(PtyProgram):
+    """A Windows program under Wine with the pseudo-terminal as its console. The terminal
+    is put into raw mode before Wine starts, so that Wine's console host reads typed
+    answers reliably; it then echoes them itself, and wants Enter as a carriage return.
+    Signals stay on and the terminal is the program's controlling terminal, so that
+    Ctrl+C reaches the console as its Ctrl+C event."""
+
+    enter = "\r"
+    # Wine's first window in a fresh prefix waits for its desktop and font caches.
+    window_timeout = 30.0
+
+    def __init__(self, exe, server, prefix=None):
+        super().__init__(["wine", exe], WinePrefix(prefix).env(server), raw_with_signals=True)
+
+    def text(self):
+        """The program's own text so far, without what the console host added."""
+        output = without_wine_console_noise(self.read_output())
+        return output.decode(errors="replace").replace("\r\n", "\n")
+
+
+# What Wine's console host adds to a program's text on a terminal: it hides the cursor
+# around what it writes, may send a space as an erase and a move to the right, and may
+# end a line with one carriage return more.
+WINE_CONSOLE_NOISE = ((b"\x1b[?25l", b""), (b"\x1b[?25h", b""), (b"\x1b[K\x1b[1C", b" "),
+                      (b"\r\r\n", b"\r\n"))
+
+
+def without_wine_console_noise(output):
+    for noise, meaning in WINE_CONSOLE_NOISE:
+        output = output.replace(noise, meaning)
+    return output
 
 
 def find_window(connection, pid, title=None):

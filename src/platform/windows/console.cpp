@@ -1,0 +1,246 @@
+// The system services of seam/system.h on Windows, and the console around the game.
+//
+//   the console: its key input (or, without one, a queue for the window's keys), its
+//   window, and the ways out that must restore it
+//   console keys: the key records decoded, the wait on the console input
+//   clocks, sleep and the console streams
+
+#include "platform/windows/console.h"
+
+#include <mmsystem.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <deque>
+#include <iostream>
+
+#include "platform/shared/key_queue.h"
+#include "platform/windows/console_text.h"
+#include "platform/windows/key_records.h"
+#include "platform/windows/window.h"
+#include "seam/system.h"
+
+namespace console {
+namespace {
+
+// The game thread reads the console's key records in batches of this many.
+constexpr DWORD recordsPerRead = 64;
+// The console input grows with every record written to it; a flood of keys into the
+// window stops here instead of growing it without end.
+constexpr DWORD mostWaitingRecords = 2048;
+// The sleeps and waits are asked for in milliseconds; without this the system rounds
+// them up to its clock tick, about 16 ms, which would stretch every tick of the game.
+constexpr UINT timerResolutionMilliseconds = 1;
+
+HANDLE keyInputHandle = INVALID_HANDLE_VALUE;
+DWORD inputModeBefore = 0;
+std::atomic<bool> inputModeChanged{false};
+std::atomic<HWND> hiddenWindow{nullptr};
+
+// Ctrl+C belongs to the game while its window is open; Ctrl+Break and closing the
+// console still end the program, which must leave the console as it found it.
+BOOL WINAPI onConsoleControl(DWORD event) {
+    if (event == CTRL_C_EVENT) {
+        return TRUE;
+    }
+    restore();
+    return FALSE;
+}
+
+LONG WINAPI onCrash(EXCEPTION_POINTERS*) {
+    restore();
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+void onAbort(int) {
+    restore();
+}
+
+void restoreAtExit() {
+    restore();
+    timeEndPeriod(timerResolutionMilliseconds);
+}
+
+// The window's keys when there is no console. Never destroyed: the window thread may
+// push into it until the very end.
+KeyQueue& windowKeys() {
+    static KeyQueue& keys = *new KeyQueue;
+    return keys;
+}
+
+bool hasConsole() {
+    return keyInputHandle != INVALID_HANDLE_VALUE;
+}
+
+}  // namespace
+
+void passKey(const KEY_EVENT_RECORD& key) {
+    if (!hasConsole()) {
+        windowKeys().push(keyRecords::codesOf(key));
+        return;
+    }
+    DWORD waiting = 0;
+    if (!GetNumberOfConsoleInputEvents(keyInputHandle, &waiting) || waiting >= mostWaitingRecords) {
+        return;
+    }
+    INPUT_RECORD record{};
+    record.EventType = KEY_EVENT;
+    record.Event.KeyEvent = key;
+    DWORD written = 0;
+    WriteConsoleInputW(keyInputHandle, &record, 1, &written);
+}
+
+void enterGame() {
+    if (keyInputHandle != INVALID_HANDLE_VALUE &&
+        GetConsoleMode(keyInputHandle, &inputModeBefore)) {
+        // Key presses one by one, unechoed; Ctrl+C stays a signal, which the handler
+        // below ignores. Mouse and window records are not asked for.
+        SetConsoleMode(keyInputHandle, ENABLE_PROCESSED_INPUT | ENABLE_EXTENDED_FLAGS);
+        inputModeChanged = true;
+    }
+    SetConsoleCtrlHandler(onConsoleControl, TRUE);
+    if (HWND window = GetConsoleWindow(); window != nullptr && IsWindowVisible(window)) {
+        hiddenWindow = window;
+        ShowWindow(window, SW_HIDE);
+    }
+}
+
+void restore() {
+    // The console window may be the player's own command prompt: it must never stay
+    // hidden once the game is gone.
+    if (HWND window = hiddenWindow.exchange(nullptr); window != nullptr) {
+        ShowWindow(window, SW_SHOW);
+    }
+    if (inputModeChanged.exchange(false)) {
+        SetConsoleMode(keyInputHandle, inputModeBefore);
+    }
+}
+
+}  // namespace console
+
+namespace {
+
+// The game thread's own: codes of keys already taken from the console input.
+std::deque<int> pendingCodes;
+
+// Takes the records that are waiting, up to one batch, without blocking; returns whether
+// a code is pending. Records that are no key presses are dropped here.
+bool takeWaitingRecords() {
+    HANDLE input = console::keyInputHandle;
+    DWORD waiting = 0;
+    if (!pendingCodes.empty() || !GetNumberOfConsoleInputEvents(input, &waiting) || waiting == 0) {
+        return !pendingCodes.empty();
+    }
+    INPUT_RECORD records[console::recordsPerRead];
+    DWORD read = 0;
+    if (!ReadConsoleInputW(input, records, console::recordsPerRead, &read)) {
+        return false;
+    }
+    for (DWORD index = 0; index < read; ++index) {
+        if (records[index].EventType == KEY_EVENT) {
+            for (int code : keyRecords::codesOf(records[index].Event.KeyEvent)) {
+                pendingCodes.push_back(code);
+            }
+        }
+    }
+    return !pendingCodes.empty();
+}
+
+// Blocks until the console input has records or the time is up; INFINITE waits for ever.
+void waitForRecords(DWORD milliseconds) {
+    WaitForSingleObject(console::keyInputHandle, milliseconds);
+}
+
+std::int64_t performanceFrequency() {
+    LARGE_INTEGER frequency{};
+    QueryPerformanceFrequency(&frequency);
+    return frequency.QuadPart;
+}
+
+}  // namespace
+
+void startPlatform() {
+    HANDLE input =
+        CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    DWORD mode = 0;
+    if (input != INVALID_HANDLE_VALUE && GetConsoleMode(input, &mode)) {
+        console::keyInputHandle = input;
+    } else if (input != INVALID_HANDLE_VALUE) {
+        CloseHandle(input);
+    }
+    timeBeginPeriod(console::timerResolutionMilliseconds);
+    SetUnhandledExceptionFilter(console::onCrash);
+    std::signal(SIGABRT, console::onAbort);
+    std::atexit(console::restoreAtExit);
+}
+
+bool keyWaiting() {
+    return console::hasConsole() ? takeWaitingRecords() : console::windowKeys().keyWaiting();
+}
+
+int readKey() {
+    if (!keyWaiting()) {
+        window::publish();
+    }
+    if (!console::hasConsole()) {
+        return console::windowKeys().read();
+    }
+    while (!takeWaitingRecords()) {
+        waitForRecords(INFINITE);
+    }
+    int code = pendingCodes.front();
+    pendingCodes.pop_front();
+    return code;
+}
+
+// The frame is complete whenever the game waits, also when a waiting key ends the wait
+// at once: under a stream of keys every frame is still handed to the window.
+void waitForKeyOrDeadline(std::int64_t deadlineNanoseconds) {
+    window::publish();
+    if (!console::hasConsole()) {
+        // The queue waits on its own clock: the same time left, counted there.
+        const std::int64_t left = deadlineNanoseconds - monotonicNanoseconds();
+        console::windowKeys().waitUntil(monotonicClockNanoseconds() + left);
+        return;
+    }
+    while (!takeWaitingRecords()) {
+        const std::int64_t now = monotonicNanoseconds();
+        if (now > deadlineNanoseconds) {
+            return;
+        }
+        // Rounded up, so that the wait never ends before the deadline has passed.
+        waitForRecords(static_cast<DWORD>((deadlineNanoseconds - now) / 1'000'000 + 1));
+    }
+}
+
+std::int64_t monotonicNanoseconds() {
+    static const std::int64_t frequency = performanceFrequency();
+    LARGE_INTEGER counter{};
+    QueryPerformanceCounter(&counter);
+    const std::int64_t ticks = counter.QuadPart;
+    return ticks / frequency * 1'000'000'000 + ticks % frequency * 1'000'000'000 / frequency;
+}
+
+std::int64_t calendarSeconds() {
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+void sleepMilliseconds(int milliseconds) {
+    window::publish();
+    Sleep(static_cast<DWORD>(milliseconds));
+}
+
+std::istream& consoleInput() {
+    return consoleText::inputStream();
+}
+std::ostream& consoleOutput() {
+    static std::ostream& stream = consoleText::outputStream(STD_OUTPUT_HANDLE);
+    return stream;
+}
+std::ostream& consoleErrors() {
+    static std::ostream& stream = consoleText::outputStream(STD_ERROR_HANDLE);
+    return stream;
+}

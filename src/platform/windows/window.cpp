@@ -1,0 +1,378 @@
+// The game window on its own thread.
+//
+//   shared state: what the game thread hands over, under one mutex
+//   presenting: complete pictures, at most every 17 ms, only when changed
+//   keys: the window's keys written into the console input
+//   the window: its size, place and title, and its message loop
+//   open and publish, called by the game thread
+
+#include "platform/windows/window.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <iostream>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "picture/picture.h"
+#include "platform/windows/console.h"
+#include "platform/windows/key_records.h"
+#include "seam/system.h"
+
+namespace window {
+namespace {
+
+constexpr std::int64_t presentIntervalNanoseconds = 17'000'000;
+// However fast messages come, the window thread gets back to presenting after this many.
+constexpr int messagesPerRound = 256;
+constexpr UINT publishedMessage = WM_APP + 1;
+constexpr wchar_t windowClassName[] = L"blockfall window";
+// A fixed size: no sizing border, no maximise box; a close box and a minimise box.
+constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
+// ---- shared state --------------------------------------------------------------------
+
+struct Picture {
+    std::vector<std::uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+};
+
+enum class Phase { Closed, Open, Failed };
+
+struct Shared {
+    std::mutex mutex;
+    std::condition_variable changed;
+    Phase phase = Phase::Closed;
+    DWORD error = 0;
+    HWND window = nullptr;
+    bool wakePending = false;
+    Picture published;
+    bool publishedFresh = false;
+};
+
+// Never destroyed: the window thread uses it until the process ends.
+Shared& shared() {
+    static Shared& state = *new Shared;
+    return state;
+}
+
+// The game thread's own: the revision of the picture it published last.
+std::uint64_t publishedRevision = 0;
+
+// The window thread's own.
+struct Viewer {
+    HWND window = nullptr;
+    Picture shown;
+    std::int64_t lastPresent = std::numeric_limits<std::int64_t>::min() / 2;
+    // The outer size that gives the asked client area; it may be larger than the screen.
+    SIZE frame{};
+    // The key whose character the next WM_CHAR brings.
+    WPARAM lastKey = 0;
+    LPARAM lastKeyData = 0;
+};
+
+Viewer viewer;
+
+// ---- presenting ----------------------------------------------------------------------
+
+void paint(HDC dc, const Picture& shown) {
+    if (shown.pixels.empty()) {
+        return;
+    }
+    // The picture's pixels are 0x00RRGGBB words: in memory the blue, green, red and
+    // unused bytes of a 32-bit device-independent bitmap. A negative height makes it
+    // top-down, row 0 first, as the picture keeps it.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = shown.width;
+    info.bmiHeader.biHeight = -shown.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(shown.width), static_cast<DWORD>(shown.height),
+                      0, 0, 0, static_cast<UINT>(shown.height), shown.pixels.data(), &info,
+                      DIB_RGB_COLORS);
+}
+
+bool takePublished(Shared& state, Picture& shown) {
+    std::lock_guard lock(state.mutex);
+    if (!state.publishedFresh) {
+        return false;
+    }
+    std::swap(shown, state.published);
+    state.publishedFresh = false;
+    return true;
+}
+
+void presentWhenDue(Shared& state) {
+    const std::int64_t now = monotonicNanoseconds();
+    if (now - viewer.lastPresent < presentIntervalNanoseconds ||
+        !takePublished(state, viewer.shown)) {
+        return;
+    }
+    HDC dc = GetDC(viewer.window);
+    paint(dc, viewer.shown);
+    ReleaseDC(viewer.window, dc);
+    viewer.lastPresent = now;
+}
+
+// How long the message wait may last: until the next present is due, or for ever when
+// there is nothing new to show.
+DWORD waitLimitMilliseconds(Shared& state) {
+    {
+        std::lock_guard lock(state.mutex);
+        if (!state.publishedFresh) {
+            return INFINITE;
+        }
+    }
+    const std::int64_t since = monotonicNanoseconds() - viewer.lastPresent;
+    if (since >= presentIntervalNanoseconds) {
+        return 0;
+    }
+    return static_cast<DWORD>((presentIntervalNanoseconds - since) / 1'000'000 + 1);
+}
+
+// ---- keys ----------------------------------------------------------------------------
+
+DWORD controlKeys() {
+    auto down = [](int key) { return (GetKeyState(key) & 0x8000) != 0; };
+    auto on = [](int key) { return (GetKeyState(key) & 1) != 0; };
+    DWORD keys = 0;
+    keys |= down(VK_SHIFT) ? SHIFT_PRESSED : 0;
+    keys |= down(VK_LCONTROL) ? LEFT_CTRL_PRESSED : 0;
+    keys |= down(VK_RCONTROL) ? RIGHT_CTRL_PRESSED : 0;
+    keys |= down(VK_LMENU) ? LEFT_ALT_PRESSED : 0;
+    keys |= down(VK_RMENU) ? RIGHT_ALT_PRESSED : 0;
+    keys |= on(VK_CAPITAL) ? CAPSLOCK_ON : 0;
+    keys |= on(VK_NUMLOCK) ? NUMLOCK_ON : 0;
+    return keys;
+}
+
+// A key that types a character is passed on when its WM_CHAR comes, with the character
+// the keyboard layout gave it; every other key at once.
+void onKeyDown(WPARAM key, LPARAM data) {
+    viewer.lastKey = key;
+    viewer.lastKeyData = data;
+    if (!keyRecords::typesCharacter(key)) {
+        console::passKey(keyRecords::recordOf(true, key, data, 0, controlKeys()));
+    }
+}
+
+void onCharacter(WPARAM character) {
+    console::passKey(keyRecords::recordOf(true, viewer.lastKey, viewer.lastKeyData,
+                                          static_cast<wchar_t>(character), controlKeys()));
+}
+
+void onKeyUp(WPARAM key, LPARAM data) {
+    console::passKey(keyRecords::recordOf(false, key, data, 0, controlKeys()));
+}
+
+// ---- the window ----------------------------------------------------------------------
+
+[[noreturn]] void endProcessAtClose() {
+    console::restore();
+    // At once: the game thread may be in the middle of a frame, and nothing of the
+    // process needs tearing down. The game flushes its console texts as it writes them.
+    TerminateProcess(GetCurrentProcess(), 0);
+    ExitProcess(0);
+}
+
+LRESULT CALLBACK onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CLOSE:
+            endProcessAtClose();
+        case WM_PAINT: {
+            PAINTSTRUCT paintStruct;
+            HDC dc = BeginPaint(window, &paintStruct);
+            paint(dc, viewer.shown);
+            EndPaint(window, &paintStruct);
+            return 0;
+        }
+        case WM_GETMINMAXINFO: {
+            // The system keeps a window within the screen's size unless told otherwise; a
+            // board that does not fit still gets its exact client area.
+            auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+            limits->ptMaxTrackSize.x = std::max(limits->ptMaxTrackSize.x, viewer.frame.cx);
+            limits->ptMaxTrackSize.y = std::max(limits->ptMaxTrackSize.y, viewer.frame.cy);
+            return 0;
+        }
+        case WM_ERASEBKGND:
+            // Every pixel is painted from the picture; erasing first would only flicker.
+            return 1;
+        case publishedMessage: {
+            std::lock_guard lock(shared().mutex);
+            shared().wakePending = false;
+            return 0;
+        }
+        case WM_KEYDOWN:
+            onKeyDown(wParam, lParam);
+            return 0;
+        case WM_SYSKEYDOWN:
+            onKeyDown(wParam, lParam);
+            // Alt+F4 still closes the window; F10 and Alt must not open the system menu,
+            // which would take the keys that follow.
+            return wParam == VK_F4 ? DefWindowProcW(window, message, wParam, lParam) : 0;
+        case WM_CHAR:
+            onCharacter(wParam);
+            return 0;
+        case WM_KEYUP:
+        case WM_SYSKEYUP:
+            onKeyUp(wParam, lParam);
+            return 0;
+        case WM_SYSCHAR:
+            return 0;
+        default:
+            return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+// The program file's name without its directory and extension.
+std::wstring programName() {
+    std::wstring path(MAX_PATH, L'\0');
+    for (;;) {
+        DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length < path.size()) {
+            path.resize(length);
+            break;
+        }
+        path.resize(path.size() * 2);
+    }
+    std::wstring name = path.substr(path.find_last_of(L"\\/") + 1);
+    return name.substr(0, name.find_last_of(L'.'));
+}
+
+// At the console window's top-left corner, where there is one; a negative coordinate
+// becomes 0. Without one the system places the window.
+POINT windowCorner() {
+    HWND console = GetConsoleWindow();
+    RECT frame{};
+    if (console == nullptr || !GetWindowRect(console, &frame)) {
+        return {CW_USEDEFAULT, CW_USEDEFAULT};
+    }
+    return {std::max<LONG>(frame.left, 0), std::max<LONG>(frame.top, 0)};
+}
+
+// The frame is worked out for the asked client size; should the system still give a
+// different client area (a caption wrapped by a theme, say), the frame grows by the
+// difference.
+void fitClientArea(HWND window, int width, int height) {
+    RECT client{};
+    RECT frame{};
+    GetClientRect(window, &client);
+    GetWindowRect(window, &frame);
+    const LONG missingWidth = width - (client.right - client.left);
+    const LONG missingHeight = height - (client.bottom - client.top);
+    if (missingWidth != 0 || missingHeight != 0) {
+        viewer.frame = {frame.right - frame.left + missingWidth,
+                        frame.bottom - frame.top + missingHeight};
+        SetWindowPos(window, nullptr, 0, 0, viewer.frame.cx, viewer.frame.cy,
+                     SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+HWND createWindow(int width, int height) {
+    HINSTANCE instance = GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof(windowClass);
+    windowClass.lpfnWndProc = onMessage;
+    windowClass.hInstance = instance;
+    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    windowClass.lpszClassName = windowClassName;
+    RegisterClassExW(&windowClass);
+    RECT frame{0, 0, width, height};
+    AdjustWindowRectEx(&frame, windowStyle, FALSE, 0);
+    viewer.frame = {frame.right - frame.left, frame.bottom - frame.top};
+    const POINT corner = windowCorner();
+    HWND window =
+        CreateWindowExW(0, windowClassName, programName().c_str(), windowStyle, corner.x, corner.y,
+                        viewer.frame.cx, viewer.frame.cy, nullptr, nullptr, instance, nullptr);
+    if (window != nullptr) {
+        fitClientArea(window, width, height);
+        ShowWindow(window, SW_SHOWNORMAL);
+        UpdateWindow(window);
+        SetForegroundWindow(window);
+    }
+    return window;
+}
+
+void runMessageLoop(Shared& state) {
+    for (;;) {
+        MsgWaitForMultipleObjectsEx(0, nullptr, waitLimitMilliseconds(state), QS_ALLINPUT,
+                                    MWMO_INPUTAVAILABLE);
+        MSG message;
+        for (int handled = 0;
+             handled < messagesPerRound && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);
+             ++handled) {
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+        }
+        presentWhenDue(state);
+    }
+}
+
+void runWindowThread(Shared& state, int width, int height) {
+    HWND window = createWindow(width, height);
+    {
+        std::lock_guard lock(state.mutex);
+        state.window = window;
+        state.phase = window != nullptr ? Phase::Open : Phase::Failed;
+        state.error = GetLastError();
+        state.changed.notify_all();
+    }
+    if (window != nullptr) {
+        viewer.window = window;
+        runMessageLoop(state);
+    }
+}
+
+}  // namespace
+
+// ---- open and publish ------------------------------------------------------------------
+
+void open(int width, int height) {
+    Shared& state = shared();
+    // Never joined: the thread runs the window until the process ends.
+    std::thread(runWindowThread, std::ref(state), width, height).detach();
+    std::unique_lock lock(state.mutex);
+    state.changed.wait(lock, [&] { return state.phase != Phase::Closed; });
+    if (state.phase == Phase::Failed) {
+        const DWORD error = state.error;
+        lock.unlock();
+        consoleErrors() << "blockfall could not open its window (Windows error " << error << ").\n"
+                        << std::flush;
+        std::exit(1);
+    }
+}
+
+void publish() {
+    if (picture::revision() == publishedRevision) {
+        return;
+    }
+    Shared& state = shared();
+    std::lock_guard lock(state.mutex);
+    if (state.phase != Phase::Open) {
+        return;
+    }
+    Picture& published = state.published;
+    published.width = picture::width();
+    published.height = picture::height();
+    published.pixels.assign(
+        picture::pixels(),
+        picture::pixels() + static_cast<std::size_t>(published.width) * published.height);
+    state.publishedFresh = true;
+    publishedRevision = picture::revision();
+    if (!state.wakePending) {
+        state.wakePending = PostMessageW(state.window, publishedMessage, 0, 0) != 0;
+    }
+}
+
+}  // namespace window
