@@ -15,7 +15,8 @@ import time
 import unittest
 
 import harness
-from game_screen import Game, Layout, Player, board_of, moved, shape_cells
+from game_player import Player
+from game_screen import Game, Layout, board_of, moved, shape_cells
 
 BLOCKFALL = ""
 
