@@ -149,9 +149,10 @@ class Player:
         """The landed map once the game has removed the full rows."""
         _, self.landed = cleared(self.layout.rows, self.layout.cols, self.landed)
 
-    def steer_until_a_row_is_full(self, most_pieces=20):
+    def steer_until_a_row_is_full(self, most_pieces=40):
         """Plays pieces until the one just dropped fills a row; the game is then in the
-        row-clearing pause or about to enter it."""
+        row-clearing pause or about to enter it. The shapes are random and the plan
+        greedy: a row takes about ten pieces, and now and then more than twenty."""
         for _ in range(most_pieces):
             self.wait_for_next_piece()
             self.steer()
