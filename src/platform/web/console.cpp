@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/web/window.h"
+#include "seam/key_codes.h"
 #include "seam/system.h"
 
 namespace {
@@ -23,6 +24,9 @@ EM_JS(int, pageTakeTyped, (char* buffer, int size), {
     HEAPU8.set(bytes, buffer);
     return bytes.length;
 });
+EM_JS(void, pageLearnKeyCodes,
+      (int functionPrefix, int extendedPrefix, int up, int left, int right, int down, int esc),
+      { page.learnKeyCodes(functionPrefix, extendedPrefix, up, left, right, down, esc); });
 EM_JS(int, pageKeyCount, (), { return page.keyCount(); });
 EM_JS(int, pageTakeKey, (), { return page.takeKey(); });
 // Gives the browser its turn: returns on the next typed line or key, or after the
@@ -84,8 +88,12 @@ std::istream& tiedInput() {
 
 }  // namespace
 
-// The page is ready before main runs; there is always a canvas for the window.
-void startPlatform() {}
+// The page is ready before main runs, and there is always a canvas for the window; the
+// page only learns the key codes it is to give.
+void startPlatform() {
+    pageLearnKeyCodes(keyCode::functionPrefix, keyCode::extendedPrefix, keyCode::up, keyCode::left,
+                      keyCode::right, keyCode::down, keyCode::esc);
+}
 
 bool keyWaiting() {
     return pageKeyCount() > 0;

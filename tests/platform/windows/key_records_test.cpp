@@ -34,16 +34,18 @@ TEST(KeyRecordsTest, PressesGiveTheConsoleRunTimesCodes) {
         {"Esc", pressOf(VK_ESCAPE, 27), {keyCode::esc}},
         {"Enter", pressOf(VK_RETURN, 13), {13}},
         {"Ctrl+C", pressOf('C', 3, LEFT_CTRL_PRESSED), {3}},
-        {"up", pressOf(VK_UP, 0, ENHANCED_KEY), {224, keyCode::up}},
-        {"left", pressOf(VK_LEFT, 0, ENHANCED_KEY), {224, keyCode::left}},
-        {"right", pressOf(VK_RIGHT, 0, ENHANCED_KEY), {224, keyCode::right}},
-        {"down", pressOf(VK_DOWN, 0, ENHANCED_KEY), {224, keyCode::down}},
-        {"keypad up", pressOf(VK_UP, 0), {0, keyCode::up}},
-        {"shifted up", pressOf(VK_UP, 0, ENHANCED_KEY | SHIFT_PRESSED), {224, keyCode::up}},
-        {"delete", pressOf(VK_DELETE, 0, ENHANCED_KEY), {224, 83}},
-        {"F1", pressOf(VK_F1, 0), {0, 59}},
-        {"F10", pressOf(VK_F10, 0), {0, 68}},
-        {"F12", pressOf(VK_F12, 0), {224, 134}},
+        {"up", pressOf(VK_UP, 0, ENHANCED_KEY), {keyCode::extendedPrefix, keyCode::up}},
+        {"left", pressOf(VK_LEFT, 0, ENHANCED_KEY), {keyCode::extendedPrefix, keyCode::left}},
+        {"right", pressOf(VK_RIGHT, 0, ENHANCED_KEY), {keyCode::extendedPrefix, keyCode::right}},
+        {"down", pressOf(VK_DOWN, 0, ENHANCED_KEY), {keyCode::extendedPrefix, keyCode::down}},
+        {"keypad up", pressOf(VK_UP, 0), {keyCode::functionPrefix, keyCode::up}},
+        {"shifted up",
+         pressOf(VK_UP, 0, ENHANCED_KEY | SHIFT_PRESSED),
+         {keyCode::extendedPrefix, keyCode::up}},
+        {"delete", pressOf(VK_DELETE, 0, ENHANCED_KEY), {keyCode::extendedPrefix, 83}},
+        {"F1", pressOf(VK_F1, 0), {keyCode::functionPrefix, 59}},
+        {"F10", pressOf(VK_F10, 0), {keyCode::functionPrefix, 68}},
+        {"F12", pressOf(VK_F12, 0), {keyCode::extendedPrefix, 134}},
         {"Shift alone", pressOf(VK_SHIFT, 0, SHIFT_PRESSED), {}},
         {"a Chinese character", pressOf(0, L'黑'), {}},
     };
@@ -69,11 +71,11 @@ TEST(KeyRecordsTest, WindowKeysBecomeTheRecordsTheConsoleWouldHold) {
     EXPECT_EQ(up.wVirtualKeyCode, VK_UP);
     EXPECT_EQ(up.wVirtualScanCode, 0x48);
     EXPECT_EQ(up.dwControlKeyState, static_cast<DWORD>(ENHANCED_KEY));
-    EXPECT_EQ(keyRecords::codesOf(up), (std::vector<int>{224, keyCode::up}));
+    EXPECT_EQ(keyRecords::codesOf(up), (std::vector<int>{keyCode::extendedPrefix, keyCode::up}));
 
     const LPARAM keypadUpData = 1 | (0x48 << 16);
     EXPECT_EQ(keyRecords::codesOf(keyRecords::recordOf(true, VK_UP, keypadUpData, 0, 0)),
-              (std::vector<int>{0, keyCode::up}));
+              (std::vector<int>{keyCode::functionPrefix, keyCode::up}));
 
     KEY_EVENT_RECORD s = keyRecords::recordOf(true, 'S', 1 | (0x1F << 16), L's', 0);
     EXPECT_EQ(keyRecords::codesOf(s), (std::vector<int>{keyCode::drop}));
