@@ -16,11 +16,10 @@ import termios
 import unittest
 
 import harness
-from game_screen import HEIGHT_PROMPT
+from console_texts import END_OF_INPUT_MESSAGE, HEIGHT_PROMPT
 from ways_out_support import MappedWindows, with_controlling_terminal_on_stdout
 
 BLOCKFALL = ""
-END_OF_INPUT_MESSAGE = "blockfall: the console input ended before the board size was given"
 
 
 def closing(descriptors, setup):

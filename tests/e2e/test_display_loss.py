@@ -16,7 +16,8 @@ import unittest
 from Xlib.error import ConnectionClosedError
 
 import harness
-from game_screen import HEIGHT_PROMPT, WIDTH_PROMPT, Game
+from console_texts import HEIGHT_PROMPT, WIDTH_PROMPT
+from game_screen import Game
 
 BLOCKFALL = ""
 ROWS, COLS = 10, 10

@@ -23,15 +23,14 @@ import threading
 import unittest
 
 import harness
-from game_screen import HEIGHT_PROMPT, WIDTH_PROMPT, Game
+from console_texts import END_OF_INPUT_MESSAGE, HEIGHT_PROMPT, OUT_OF_RANGE, WIDTH_PROMPT
+from game_screen import Game
 from ways_out_support import MappedWindows, memory_kib, with_controlling_terminal_on_stdout
 
 BLOCKFALL = ""
 COLS = 10
 # Tall enough that a piece falling tick by tick takes 9 s to reach the bottom row.
 TALL_ROWS = 30
-OUT_OF_RANGE = "\n数值超出范围！\n"
-END_OF_INPUT_MESSAGE = "blockfall: the console input ended before the board size was given"
 READ_ERROR_MESSAGE = "blockfall: the console input could not be read: Is a directory"
 ENORMOUS_ANSWER_BYTES = 128 << 20
 ENDLESS_ANSWER_BYTES = 256 << 20

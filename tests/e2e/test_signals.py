@@ -21,7 +21,8 @@ import termios
 import unittest
 
 import harness
-from game_screen import HEIGHT_PROMPT, WIDTH_PROMPT, Layout
+from console_texts import HEIGHT_PROMPT, WIDTH_PROMPT
+from game_screen import Layout
 
 BLOCKFALL = ""
 ROWS, COLS = 10, 10

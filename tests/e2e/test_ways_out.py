@@ -25,16 +25,15 @@ import unittest
 from dataclasses import dataclass
 
 import harness
-from game_screen import HEIGHT_PROMPT, WIDTH_PROMPT, Game
+from console_texts import END_OF_INPUT_MESSAGE, HEIGHT_PROMPT, TOO_SMALL, WIDTH_PROMPT
+from game_screen import Game
 from ways_out_support import ConsoleRun, MappedWindows
 
 BLOCKFALL = ""
 ROWS, COLS = 10, 10
 # Tall enough that a piece falling tick by tick takes 9 s to reach the bottom row.
 TALL_ROWS = 30
-TOO_SMALL = "\n数值必须大于9！\n"
 SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
-END_OF_INPUT_MESSAGE = "blockfall: the console input ended before the board size was given"
 
 server = None
 

@@ -12,6 +12,7 @@ piece colours, "?" for anything else.
 """
 
 import harness
+from console_texts import HEIGHT_PROMPT, WIDTH_PROMPT
 
 PIECE_COLOURS = ((255, 0, 0), (255, 255, 0), (0, 255, 0), (0, 255, 255), (0, 0, 255),
                  (255, 0, 255))
@@ -21,8 +22,6 @@ BLACK = (0, 0, 0)
 PANEL_WIDTH = 200
 PREVIEW_CELL = 25
 
-HEIGHT_PROMPT = "\n请输入游戏高度（大于9）："
-WIDTH_PROMPT = "\n请输入游戏宽度（大于9）："
 
 # The seven shapes as they enter the board, top row first.
 SHAPES = (

@@ -30,7 +30,6 @@ constexpr const char* chineseFontPackage = "fonts-wqy-zenhei";
 // once per face and style; a frame's few texts repeat, so their images are kept too.
 constexpr std::size_t maxFaces = 8;
 constexpr std::size_t maxStyles = 8;
-constexpr std::size_t maxTexts = 64;
 constexpr std::size_t maxBlankWidth = 8192;
 
 std::u32string codePoints(std::u16string_view text) {
@@ -318,27 +317,6 @@ void renderImage(const StyledFont& styled, std::u16string_view text, TextImage& 
     SDL_FreeSurface(surface);
 }
 
-struct RenderedText {
-    picture::TextStyle style;
-    std::u16string text;
-    TextImage image;
-    std::uint64_t lastUse = 0;
-};
-
-const TextImage& renderCached(const picture::TextStyle& style, std::u16string_view text) {
-    static Recent<RenderedText> texts(maxTexts);
-    if (RenderedText* known = texts.find([&](const RenderedText& rendered) {
-            return rendered.text == text && rendered.style == style;
-        })) {
-        return known->image;
-    }
-    RenderedText& rendered = texts.slot();
-    rendered.style = style;
-    rendered.text = text;
-    renderImage(fontFor(style), text, rendered.image);
-    return rendered.image;
-}
-
 }  // namespace
 
 FontFile resolveFace(std::u16string_view face) {
@@ -350,7 +328,9 @@ FontFile resolveFace(std::u16string_view face) {
 namespace glyphs {
 
 const TextImage& renderText(const picture::TextStyle& style, std::u16string_view text) {
-    return fonts::renderCached(style, text);
+    return renderRecentText(style, text, [&](TextImage& image) {
+        fonts::renderImage(fonts::fontFor(style), text, image);
+    });
 }
 
 bool hasGlyphs(const picture::TextStyle& style, std::u16string_view text) {

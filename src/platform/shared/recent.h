@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <vector>
+
+#include "picture/glyphs.h"
 
 // A small cache that forgets the entry used longest ago.
 template <typename Entry>
@@ -45,3 +49,28 @@ class Recent {
     std::vector<Entry> entries_;
     std::uint64_t clock_ = 0;
 };
+
+// The image of a text in a style, rendered by render(image) the first time and kept among
+// the last few: a frame's texts are the same few every time.
+template <typename Render>
+const glyphs::TextImage& renderRecentText(const picture::TextStyle& style, std::u16string_view text,
+                                          Render render) {
+    struct RenderedText {
+        picture::TextStyle style;
+        std::u16string text;
+        glyphs::TextImage image;
+        std::uint64_t lastUse = 0;
+    };
+    constexpr std::size_t maxTexts = 64;
+    static Recent<RenderedText> texts(maxTexts);
+    if (RenderedText* known = texts.find([&](const RenderedText& rendered) {
+            return rendered.text == text && rendered.style == style;
+        })) {
+        return known->image;
+    }
+    RenderedText& rendered = texts.slot();
+    rendered.style = style;
+    rendered.text = text;
+    render(rendered.image);
+    return rendered.image;
+}

@@ -24,7 +24,6 @@ using glyphs::TextImage;
 // Making a font and drawing a text cost far more than a frame's pixels, and a frame's
 // few texts repeat, so both are kept.
 constexpr std::size_t maxStyles = 8;
-constexpr std::size_t maxTexts = 64;
 // No screen is wider: a text is never drawn wider than this.
 constexpr int maxTextWidth = 8192;
 // The digits stand for an average half-width character when a style asks for a width.
@@ -204,29 +203,13 @@ void renderImage(const StyledFont& styled, std::u16string_view text, TextImage& 
     SelectObject(context, previous);
 }
 
-struct RenderedText {
-    picture::TextStyle style;
-    std::u16string text;
-    TextImage image;
-    std::uint64_t lastUse = 0;
-};
-
 }  // namespace
 
 namespace glyphs {
 
 const TextImage& renderText(const picture::TextStyle& style, std::u16string_view text) {
-    static Recent<RenderedText> texts(maxTexts);
-    if (RenderedText* known = texts.find([&](const RenderedText& rendered) {
-            return rendered.text == text && rendered.style == style;
-        })) {
-        return known->image;
-    }
-    RenderedText& rendered = texts.slot();
-    rendered.style = style;
-    rendered.text = text;
-    renderImage(fontFor(style), text, rendered.image);
-    return rendered.image;
+    return renderRecentText(style, text,
+                            [&](TextImage& image) { renderImage(fontFor(style), text, image); });
 }
 
 bool hasGlyphs(const picture::TextStyle& style, std::u16string_view text) {
