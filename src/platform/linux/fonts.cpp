@@ -161,13 +161,13 @@ struct ResolvedFace {
 
 const FontFile& fontFileFor(std::u16string_view face) {
     static Recent<ResolvedFace> faces(maxFaces);
-    if (ResolvedFace* known = faces.find([&](const ResolvedFace& f) { return f.face == face; })) {
-        return known->file;
-    }
-    ResolvedFace& resolved = faces.slot();
-    resolved.face = face;
-    resolved.file = findFontFile(face);
-    return resolved.file;
+    return faces
+        .findOrAdd([&](const ResolvedFace& known) { return known.face == face; },
+                   [&](ResolvedFace& added) {
+                       added.face = face;
+                       added.file = findFontFile(face);
+                   })
+        .file;
 }
 
 struct FontCloser {
@@ -249,13 +249,11 @@ void openStyledFont(StyledFont& styled) {
 
 StyledFont& fontFor(const picture::TextStyle& style) {
     static Recent<StyledFont> fonts(maxStyles);
-    if (StyledFont* known = fonts.find([&](const StyledFont& f) { return f.style == style; })) {
-        return *known;
-    }
-    StyledFont& styled = fonts.slot();
-    styled.style = style;
-    openStyledFont(styled);
-    return styled;
+    return fonts.findOrAdd([&](const StyledFont& known) { return known.style == style; },
+                           [&](StyledFont& added) {
+                               added.style = style;
+                               openStyledFont(added);
+                           });
 }
 
 bool fontHasGlyphs(TTF_Font* font, std::u32string_view points) {

@@ -18,6 +18,18 @@ class Recent {
     // Room for every entry up front: a returned entry stays where it is until evicted.
     explicit Recent(std::size_t capacity) : capacity_(capacity) { entries_.reserve(capacity); }
 
+    // The entry that matches, or else a fresh one that fill(entry) fills in.
+    template <typename Matches, typename Fill>
+    Entry& findOrAdd(Matches matches, Fill fill) {
+        if (Entry* known = find(matches)) {
+            return *known;
+        }
+        Entry& added = slot();
+        fill(added);
+        return added;
+    }
+
+  private:
     template <typename Matches>
     Entry* find(Matches matches) {
         for (Entry& entry : entries_) {
@@ -44,7 +56,6 @@ class Recent {
         return oldest;
     }
 
-  private:
     std::size_t capacity_;
     std::vector<Entry> entries_;
     std::uint64_t clock_ = 0;
@@ -63,14 +74,13 @@ const glyphs::TextImage& renderRecentText(const picture::TextStyle& style, std::
     };
     constexpr std::size_t maxTexts = 64;
     static Recent<RenderedText> texts(maxTexts);
-    if (RenderedText* known = texts.find([&](const RenderedText& rendered) {
-            return rendered.text == text && rendered.style == style;
-        })) {
-        return known->image;
-    }
-    RenderedText& rendered = texts.slot();
-    rendered.style = style;
-    rendered.text = text;
-    render(rendered.image);
-    return rendered.image;
+    return texts
+        .findOrAdd(
+            [&](const RenderedText& known) { return known.text == text && known.style == style; },
+            [&](RenderedText& added) {
+                added.style = style;
+                added.text = text;
+                render(added.image);
+            })
+        .image;
 }

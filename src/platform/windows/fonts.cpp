@@ -120,13 +120,11 @@ void makeFont(StyledFont& styled) {
 
 StyledFont& fontFor(const picture::TextStyle& style) {
     static Recent<StyledFont> fonts(maxStyles);
-    if (StyledFont* known = fonts.find([&](const StyledFont& f) { return f.style == style; })) {
-        return *known;
-    }
-    StyledFont& styled = fonts.slot();
-    styled.style = style;
-    makeFont(styled);
-    return styled;
+    return fonts.findOrAdd([&](const StyledFont& known) { return known.style == style; },
+                           [&](StyledFont& added) {
+                               added.style = style;
+                               makeFont(added);
+                           });
 }
 
 // Where each character of the text starts, and its end: the font's advances, stretched.
