@@ -55,30 +55,6 @@ void moveCells(const Cells& cells, std::int32_t rowStep, std::int32_t colStep,
 
 enum class FallResult { Blocked, Moved, NoCells };
 
-FallResult fallOneRow(std::int32_t serial) {
-    Cells found;
-    for (std::int32_t r = 0; r < boardRows; ++r) {
-        const auto& row = board[static_cast<std::size_t>(r)];
-        if (!rowHolds(row, serial)) {
-            continue;
-        }
-        for (std::int32_t c = 0; c < boardCols; ++c) {
-            if (row[static_cast<std::size_t>(c)] != serial) {
-                continue;
-            }
-            if (r == boardRows - 1 || isTaken(cellAt(r + 1, c), serial)) {
-                return FallResult::Blocked;
-            }
-            found.push_back({r, c});
-        }
-    }
-    if (found.empty()) {
-        return FallResult::NoCells;
-    }
-    moveCells(found, 1, 0, serial);
-    return FallResult::Moved;
-}
-
 Cells cellsOf(std::int32_t serial) {
     Cells found;
     for (std::int32_t r = 0; r < boardRows; ++r) {
@@ -93,6 +69,20 @@ Cells cellsOf(std::int32_t serial) {
         }
     }
     return found;
+}
+
+FallResult fallOneRow(std::int32_t serial) {
+    const Cells cells = cellsOf(serial);
+    if (cells.empty()) {
+        return FallResult::NoCells;
+    }
+    for (const Cell& cell : cells) {
+        if (cell.row == boardRows - 1 || isTaken(cellAt(cell.row + 1, cell.col), serial)) {
+            return FallResult::Blocked;
+        }
+    }
+    moveCells(cells, 1, 0, serial);
+    return FallResult::Moved;
 }
 
 // How many rows the cells can fall together: while they fall nothing else on the board
