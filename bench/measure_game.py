@@ -13,6 +13,7 @@ presentations counted with the X server's DAMAGE extension. Progress goes to sta
 error, the figures to standard output as one JSON object.
 """
 
+import contextlib
 import json
 import os
 import random
@@ -213,40 +214,52 @@ def measure_waiting(binary):
     return {"play": play, "summary": summary, "play_large": large}
 
 
-def measure_falling(build, board):
-    """Processor time of falling_probe and the X server per picture shown."""
-    note(f"1: CPU per picture shown (falling_probe {board}: 120 pictures, 300 x 300)")
+@contextlib.contextmanager
+def started_probe(build, name, *arguments):
+    """One of bench/'s probe programs on a private X server: its window open and watched,
+    and the probe told to go. Yields the server, the probe and the watch."""
     server = XServer(LARGE_SCREEN)
-    probe = subprocess.Popen([os.path.join(build, "bench", "falling_probe"), board],
+    probe = subprocess.Popen([os.path.join(build, "bench", name), *arguments],
                              stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                              stderr=subprocess.DEVNULL, env=server.env(), text=True)
     try:
         if probe.stdout.readline().split() != ["open"]:
-            raise RuntimeError("falling_probe did not open its window")
+            raise RuntimeError(f"{name} did not open its window")
         window = wait_for("the probe window", lambda: server.window_of(probe.pid))
         watch = Presentations(server.connection, window)
         server.connection.sync()
         watch.collect(0.2)
         probe.stdin.write("go\n")
         probe.stdin.flush()
-        start = probe.stdout.readline().split()
-        cpu_start = cpu_nanoseconds(probe.pid) + cpu_nanoseconds(server.process.pid)
-        while True:
-            ready = select.select([probe.stdout, server.connection.fileno()], [], [], 30)[0]
-            if not ready:
-                raise RuntimeError("falling_probe went quiet")
-            watch.collect()
-            if probe.stdout in ready:
-                end = probe.stdout.readline().split()
-                break
-        cpu = cpu_nanoseconds(probe.pid) + cpu_nanoseconds(server.process.pid) - cpu_start
-        watch.collect(0.1)
+        yield server, probe, watch
         probe.wait(timeout=5)
     finally:
         if probe.poll() is None:
             probe.kill()
         probe.wait()
         server.stop()
+
+
+def next_line(probe, server, watch, timeout):
+    """The probe's next line, split, while the window's presentations are collected."""
+    while True:
+        ready = select.select([probe.stdout, server.connection.fileno()], [], [], timeout)[0]
+        if not ready:
+            raise RuntimeError("the probe went quiet")
+        watch.collect()
+        if probe.stdout in ready:
+            return probe.stdout.readline().split()
+
+
+def measure_falling(build, board):
+    """Processor time of falling_probe and the X server per picture shown."""
+    note(f"1: CPU per picture shown (falling_probe {board}: 120 pictures, 300 x 300)")
+    with started_probe(build, "falling_probe", board) as (server, probe, watch):
+        start = probe.stdout.readline().split()
+        cpu_start = cpu_nanoseconds(probe.pid) + cpu_nanoseconds(server.process.pid)
+        end = next_line(probe, server, watch, 30)
+        cpu = cpu_nanoseconds(probe.pid) + cpu_nanoseconds(server.process.pid) - cpu_start
+        watch.collect(0.1)
     pictures = int(end[2])
     return {"pictures": pictures,
             "presentations": watch.count_between(int(start[1]), int(end[1])),
@@ -365,40 +378,14 @@ def presenter_cpu_nanoseconds(pid):
 
 def measure_presenting(build):
     note("5: presenting (present_probe: 120 changed 1100 x 900 pictures, then as long unchanged)")
-    server = XServer(LARGE_SCREEN)
-    probe = subprocess.Popen([os.path.join(build, "bench", "present_probe")],
-                             stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                             stderr=subprocess.DEVNULL, env=server.env(), text=True)
-    try:
-        if probe.stdout.readline().split() != ["open"]:
-            raise RuntimeError("present_probe did not open its window")
-        window = wait_for("the probe window", lambda: server.window_of(probe.pid))
-        watch = Presentations(server.connection, window)
-        server.connection.sync()
-        watch.collect(0.2)
-        probe.stdin.write("go\n")
-        probe.stdin.flush()
+    with started_probe(build, "present_probe") as (server, probe, watch):
         changed, unchanged, cpu = [], None, []
-        while True:
-            ready = select.select([probe.stdout, server.connection.fileno()], [], [], 10)[0]
-            if not ready:
-                raise RuntimeError("present_probe went quiet")
-            watch.collect()
-            if probe.stdout in ready:
-                line = probe.stdout.readline().split()
-                if not line:
-                    break
-                if line[0] == "changed":
-                    changed.append((int(line[2]), int(line[3])))
-                    cpu.append(presenter_cpu_nanoseconds(probe.pid))
-                elif line[0] == "unchanged":
-                    unchanged = (int(line[1]), int(line[2]))
-        probe.wait(timeout=5)
-    finally:
-        if probe.poll() is None:
-            probe.kill()
-        probe.wait()
-        server.stop()
+        while line := next_line(probe, server, watch, 10):
+            if line[0] == "changed":
+                changed.append((int(line[2]), int(line[3])))
+                cpu.append(presenter_cpu_nanoseconds(probe.pid))
+            elif line[0] == "unchanged":
+                unchanged = (int(line[1]), int(line[2]))
     bounds = [before for before, _ in changed] + [unchanged[0]]
     counts = [watch.count_between(bounds[k], bounds[k + 1]) for k in range(len(changed))]
     delays = []
