@@ -20,10 +20,22 @@ const std::string notANumber = "\n请输入有效数字！\n";
 const std::string outOfRange = "\n数值超出范围！\n";
 
 struct Answer {
-    const char* typed;
+    std::string typed;
     std::string transcript;
     std::int32_t stored;
 };
+
+// A fresh height prompt given the typed text stores the answer's value and writes the
+// answer's transcript.
+void expectStored(const Answer& answer) {
+    SCOPED_TRACE(answer.typed.substr(0, 80));
+    startFreshProcess();
+    testPlatform::setConsoleInput(answer.typed);
+    std::int32_t target = 0;
+    EXPECT_TRUE(promptDimension(target, 1));
+    EXPECT_EQ(target, answer.stored);
+    EXPECT_EQ(testPlatform::consoleOutputText(), answer.transcript);
+}
 
 TEST_F(Prompt, AnswersAreJudgedInTheirOrderOfTests) {
     const std::string ask = heightPrompt;
@@ -49,13 +61,7 @@ TEST_F(Prompt, AnswersAreJudgedInTheirOrderOfTests) {
         {"\n\n   \t 25\n", ask, 25},
     };
     for (const Answer& answer : answers) {
-        SCOPED_TRACE(answer.typed);
-        startFreshProcess();
-        testPlatform::setConsoleInput(answer.typed);
-        std::int32_t target = 0;
-        EXPECT_TRUE(promptDimension(target, 1));
-        EXPECT_EQ(target, answer.stored);
-        EXPECT_EQ(testPlatform::consoleOutputText(), answer.transcript);
+        expectStored(answer);
     }
 }
 
@@ -116,17 +122,11 @@ TEST_F(Prompt, EndOfInputLeavesTheTargetUntouched) {
     }
 }
 
-struct LongAnswer {
-    std::string typed;
-    std::string transcript;
-    std::int32_t stored;
-};
-
 // However long the answer, the digits that start it decide, as the conversion decides.
 TEST_F(Prompt, LongAnswersAreJudgedByTheDigitsThatStartThem) {
     const std::string ask = heightPrompt;
     const std::size_t million = 1'000'000;
-    const LongAnswer answers[] = {
+    const Answer answers[] = {
         {std::string(100, '0') + "15\n", ask, 15},
         {"-" + std::string(100, '0') + "20\n10\n", ask + tooSmall + ask, 10},
         {"+" + std::string(200, '0') + "\n10\n", ask + tooSmall + ask, 10},
@@ -140,14 +140,8 @@ TEST_F(Prompt, LongAnswersAreJudgedByTheDigitsThatStartThem) {
         {"12" + std::string(million, 'x') + "\n", ask, 12},
         {std::string(million, 'a') + "\n10\n", ask + notANumber + ask, 10},
     };
-    for (const LongAnswer& answer : answers) {
-        SCOPED_TRACE(answer.typed.substr(0, 80));
-        startFreshProcess();
-        testPlatform::setConsoleInput(answer.typed);
-        std::int32_t target = 0;
-        EXPECT_TRUE(promptDimension(target, 1));
-        EXPECT_EQ(target, answer.stored);
-        EXPECT_EQ(testPlatform::consoleOutputText(), answer.transcript);
+    for (const Answer& answer : answers) {
+        expectStored(answer);
     }
 }
 
