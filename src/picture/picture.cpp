@@ -51,7 +51,9 @@ Picture current;
 std::ptrdiff_t pictureWidth = 0;
 std::ptrdiff_t pictureHeight = 0;
 std::uint32_t* pixelData = nullptr;
-// The line and fill colours as pixels, converted once when they are set.
+// The line (and text) and fill colours: each as the pixel, converted once when it is set,
+// in the low half, and as the game gave it in the high half, so that setting a colour is
+// a single store. Drawing reads only the pixel.
 std::uint64_t linePixel = 0;
 std::uint64_t fillPixel = 0;
 // Set by every operation that may change the pixels, and folded into the revision when it
@@ -76,6 +78,14 @@ Color toColor(std::uint32_t pixel) {
     return toPixel(pixel);
 }
 
+std::uint64_t colorAndPixel(Color color) {
+    return std::uint64_t{color} << 32 | toPixel(color);
+}
+
+Color colorOf(std::uint64_t colorAndPixel) {
+    return static_cast<Color>(colorAndPixel >> 32);
+}
+
 // Coordinates first..last, both included, of one axis; empty when first > last.
 // Widened to 64 bits, so that no int arithmetic on a coordinate can overflow.
 struct Range {
@@ -87,6 +97,12 @@ struct Range {
 
 Range clip(long long from, long long to, long long size) {
     return {std::max(from, 0LL), std::min(to, size - 1)};
+}
+
+// 0 <= value < limit in one comparison: a negative value, taken as unsigned, is above any
+// limit.
+bool below(long long value, std::ptrdiff_t limit) {
+    return static_cast<unsigned long long>(value) < static_cast<unsigned long long>(limit);
 }
 
 std::uint32_t* rowAt(std::ptrdiff_t y) {
@@ -281,10 +297,34 @@ RowMakings makingsOf(bool withRow, bool withColumns) {
     return makings;
 }
 
+// The rows a clear and the waiting lines make, one for each way the lines can meet a row,
+// built when first needed and kept while their makings last: one frame's bands are
+// painted by many calls, which mostly need the same few rows.
+struct BuiltRow {
+    std::vector<std::uint32_t> pixels;
+    RowMakings makings;
+    // The number of its makings (see rowBuiltFrom); 0 while it is not built.
+    std::uint16_t number = 0;
+};
+
+std::array<BuiltRow, 4> builtRows;
+
+std::size_t kindOfRow(bool withRow, bool withColumns) {
+    return (withRow ? 2 : 0) + (withColumns ? 1 : 0);
+}
+
 // The makings met, numbered from 1 (see rowBuiltFrom).
 std::vector<RowMakings> makingsMet;
 // A frame meets a few; a list that grows past this starts again.
 constexpr std::size_t mostMakings = 256;
+
+void forgetMakings() {
+    makingsMet.clear();
+    std::fill(rowBuiltFrom.begin(), rowBuiltFrom.end(), 0);
+    for (BuiltRow& built : builtRows) {
+        built.number = 0;
+    }
+}
 
 std::uint16_t numberOfMakings(const RowMakings& makings) {
     auto found = std::find(makingsMet.begin(), makingsMet.end(), makings);
@@ -292,31 +332,33 @@ std::uint16_t numberOfMakings(const RowMakings& makings) {
         return static_cast<std::uint16_t>(found - makingsMet.begin() + 1);
     }
     if (makingsMet.size() == mostMakings) {
-        makingsMet.clear();
-        std::fill(rowBuiltFrom.begin(), rowBuiltFrom.end(), 0);
+        forgetMakings();
     }
     makingsMet.push_back(makings);
     return static_cast<std::uint16_t>(makingsMet.size());
 }
 
-// The rows a clear and the waiting lines make, one for each way the lines can meet a row,
-// built when first needed while one band after another is painted.
-struct BuiltRows {
-    std::array<std::vector<std::uint32_t>, 4> rows;
-    std::array<std::uint16_t, 4> numbers{};
-
-    // The row's pixels and the number of its makings.
-    std::pair<const std::uint32_t*, std::uint16_t> row(bool withRow, bool withColumns) {
-        const std::size_t kind = (withRow ? 2 : 0) + (withColumns ? 1 : 0);
-        std::vector<std::uint32_t>& pixels = rows[kind];
-        if (numbers[kind] == 0) {
-            pixels.assign(static_cast<std::size_t>(pictureWidth), pendingClear.pixel);
-            paintWaitingOn(pixels.data(), withRow, withColumns);
-            numbers[kind] = numberOfMakings(makingsOf(withRow, withColumns));
+// Built rows whose makings no longer hold are built again when next needed.
+void forgetStaleRows() {
+    for (std::size_t kind = 0; kind < builtRows.size(); ++kind) {
+        BuiltRow& built = builtRows[kind];
+        if (built.number != 0 && !(built.makings == makingsOf(kind >= 2, kind % 2 == 1))) {
+            built.number = 0;
         }
-        return {pixels.data(), numbers[kind]};
     }
-};
+}
+
+// The row's pixels and the number of its makings.
+std::pair<const std::uint32_t*, std::uint16_t> builtRow(bool withRow, bool withColumns) {
+    BuiltRow& built = builtRows[kindOfRow(withRow, withColumns)];
+    if (built.number == 0) {
+        built.pixels.assign(static_cast<std::size_t>(pictureWidth), pendingClear.pixel);
+        paintWaitingOn(built.pixels.data(), withRow, withColumns);
+        built.makings = makingsOf(withRow, withColumns);
+        built.number = numberOfMakings(built.makings);
+    }
+    return {built.pixels.data(), built.number};
+}
 
 bool bandChanged(std::ptrdiff_t y) {
     return changedBands[static_cast<std::size_t>(y / changeBandRows)] != 0;
@@ -332,13 +374,13 @@ bool bandChanged(std::ptrdiff_t y) {
         first = std::min(first, waitingRows.nextRow);
     }
     const std::size_t rowBytes = static_cast<std::size_t>(pictureWidth) * sizeof(std::uint32_t);
-    BuiltRows built;
+    forgetStaleRows();
     for (std::ptrdiff_t y = first; y <= through; ++y) {
         const bool withRow = waitingRows.pendsFor(y);
         const bool withColumns = waitingColumns.pendsFor(y);
         std::uint32_t* row = rowAt(y);
         if (pendingClear.pendsFor(y)) {
-            const auto [wanted, number] = built.row(withRow, withColumns);
+            const auto [wanted, number] = builtRow(withRow, withColumns);
             std::uint16_t& builtFrom = rowBuiltFrom[static_cast<std::size_t>(y)];
             if (builtFrom == number && !bandChanged(y)) {
                 continue;
@@ -498,7 +540,7 @@ void fillColumn(std::uint32_t* out, std::ptrdiff_t count, std::uint32_t pixel) {
 
 // A horizontal line that is long, not wholly inside the picture, or drawn on rows where
 // something waits. A long one waits itself.
-[[gnu::noinline]] void horizontalLineOutOfLine(int left, int right, int y) {
+[[gnu::noinline, gnu::cold]] void horizontalLineOutOfLine(int left, int right, int y) {
     changed = true;
     const std::ptrdiff_t width = pictureWidth;
     if (y < 0 || y >= pictureHeight || right < 0 || left >= width) {
@@ -517,7 +559,7 @@ void fillColumn(std::uint32_t* out, std::ptrdiff_t count, std::uint32_t pixel) {
 
 // A vertical line that is long, not wholly inside the picture, or drawn on rows where
 // something waits. A long one waits itself.
-[[gnu::noinline]] void verticalLineOutOfLine(int x, int top, int bottom) {
+[[gnu::noinline, gnu::cold]] void verticalLineOutOfLine(int x, int top, int bottom) {
     changed = true;
     const std::ptrdiff_t height = pictureHeight;
     if (x < 0 || x >= pictureWidth || bottom < 0 || top >= height) {
@@ -538,21 +580,20 @@ void fillColumn(std::uint32_t* out, std::ptrdiff_t count, std::uint32_t pixel) {
 // left to right; those are painted here, inline in the caller, and tested in that order
 // first, which takes fewer instructions than putting the ends in order.
 void horizontalLine(int x1, int x2, int y) {
-    if (x1 >= 0 && x1 <= x2 && x2 < pictureWidth && y >= 0 && y < directHeight) [[likely]] {
+    if (x1 >= 0 && x1 <= x2 && x2 < pictureWidth && below(y, directHeight)) [[likely]] {
         fillSpan(rowAt(y) + x1, x2 - x1 + 1, static_cast<std::uint32_t>(linePixel));
     } else {
         horizontalLineOutOfLine(std::min(x1, x2), std::max(x1, x2), y);
     }
 }
 
+// The game draws its short vertical lines upwards, from y1 below to y2 above.
 void verticalLine(int x, int y1, int y2) {
-    const int top = std::min(y1, y2);
-    const int bottom = std::max(y1, y2);
-    if (top >= 0 && bottom < directHeight && x >= 0 && x < pictureWidth &&
-        bottom - top < longLine - 1) [[likely]] {
-        fillColumn(rowAt(top) + x, bottom - top + 1, static_cast<std::uint32_t>(linePixel));
+    if (y2 >= 0 && y2 <= y1 && y1 < directHeight && below(x, pictureWidth) &&
+        y1 - y2 < longLine - 1) [[likely]] {
+        fillColumn(rowAt(y2) + x, y1 - y2 + 1, static_cast<std::uint32_t>(linePixel));
     } else {
-        verticalLineOutOfLine(x, top, bottom);
+        verticalLineOutOfLine(x, std::min(y1, y2), std::max(y1, y2));
     }
 }
 
@@ -635,7 +676,7 @@ void paintClippedRectangle(int x0, int y0, int x1, int y1) {
 }
 
 // A rectangle that is not wholly inside the picture, or drawn while columns wait.
-[[gnu::noinline]] void rectangleOutOfLine(int x0, int y0, int x1, int y1) {
+[[gnu::noinline, gnu::cold]] void rectangleOutOfLine(int x0, int y0, int x1, int y1) {
     changed = true;
     const std::ptrdiff_t width = pictureWidth;
     const std::ptrdiff_t height = pictureHeight;
@@ -696,7 +737,7 @@ int paintText(int x, int y, std::u16string_view text) {
     changed = true;
     prepareRows(static_cast<std::ptrdiff_t>(rows.first), static_cast<std::ptrdiff_t>(rows.last));
     const std::array<std::uint32_t, 256>& shades =
-        textShades(current.state.backgroundColor, current.state.textColor);
+        textShades(current.state.backgroundColor, colorOf(linePixel));
     long long count = columns.last - columns.first + 1;
     for (long long py = rows.first; py <= rows.last; ++py) {
         const std::uint8_t* coverage =
@@ -725,12 +766,12 @@ void open(int width, int height) {
         static_cast<std::size_t>((pictureHeight + changeBandRows - 1) / changeBandRows), 1);
     markAllChanged();
     rowBuiltFrom.assign(static_cast<std::size_t>(pictureHeight), 0);
-    makingsMet.clear();
+    forgetMakings();
     changed = true;
     forgetWaiting();
     current.state = DrawingState{};
-    linePixel = toPixel(current.state.lineColor);
-    fillPixel = toPixel(current.state.fillColor);
+    linePixel = colorAndPixel(current.state.lineColor);
+    fillPixel = colorAndPixel(current.state.fillColor);
 }
 
 void clear() {
@@ -741,14 +782,11 @@ void clear() {
 }
 
 void setFillColor(Color color) {
-    current.state.fillColor = color;
-    fillPixel = toPixel(color);
+    fillPixel = colorAndPixel(color);
 }
 
 void setLineAndTextColor(Color color) {
-    current.state.lineColor = color;
-    current.state.textColor = color;
-    linePixel = toPixel(color);
+    linePixel = colorAndPixel(color);
 }
 
 // The game draws its rectangles inside the picture with their corners in order: those are
@@ -815,6 +853,9 @@ Color pixelAt(int x, int y) {
 }
 
 const DrawingState& drawingState() {
+    current.state.fillColor = colorOf(fillPixel);
+    current.state.lineColor = colorOf(linePixel);
+    current.state.textColor = colorOf(linePixel);
     return current.state;
 }
 std::uint64_t revision() {
