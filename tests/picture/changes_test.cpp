@@ -146,6 +146,62 @@ TEST_F(CopyChanges, RedrawsAsAFreshPictureWouldDraw) {
     }
 }
 
+// A few shapes at random on the grid, partly outside the picture, some frames drawn over the
+// last without a copy between: the viewer, told only of the bands drawn on, must still get
+// every pixel, and the picture must be the one a fresh picture gets from the same frame.
+struct Shape {
+    int left, top, right, bottom;
+    Color color;
+};
+
+void drawShapesOnGrid(const std::vector<Shape>& shapes) {
+    drawGridWithCellAt(0, 0);
+    for (const Shape& shape : shapes) {
+        picture::setFillColor(shape.color);
+        picture::setLineAndTextColor(shape.color);
+        if (shape.top == shape.bottom) {
+            picture::line(shape.left, shape.top, shape.right, shape.top);
+        } else {
+            picture::rectangle(shape.left, shape.top, shape.right, shape.bottom);
+        }
+    }
+}
+
+TEST_F(CopyChanges, FewShapesAnywhereAreCopiedWhereverTheyFall) {
+    std::mt19937 random(22);
+    auto coordinate = [&](int below) {
+        return std::uniform_int_distribution(-3, below + 2)(random);
+    };
+    std::vector<std::vector<Shape>> frames;
+    std::vector<std::vector<std::uint32_t>> drawnPixels;
+    for (int frame = 0; frame < 200; ++frame) {
+        std::vector<Shape> shapes(std::uniform_int_distribution<std::size_t>(0, 14)(random));
+        for (Shape& shape : shapes) {
+            shape.left = coordinate(width);
+            shape.top = coordinate(height);
+            shape.right = shape.left + std::uniform_int_distribution(0, 6)(random);
+            shape.bottom = shape.top + std::uniform_int_distribution(0, 4)(random);
+            shape.color = std::uniform_int_distribution<Color>(0, 3)(random) * 0x3F0000;
+        }
+        drawShapesOnGrid(shapes);
+        if (frame % 5 == 4) {
+            continue;
+        }
+        copyChanges();
+        SCOPED_TRACE(testing::Message() << "frame " << frame);
+        expectShowsThePicture(shown);
+        frames.push_back(shapes);
+        drawnPixels.emplace_back(picture::pixels(), picture::pixels() + width * height);
+    }
+    for (std::size_t frame = 0; frame < frames.size(); ++frame) {
+        picture::open(width, height);
+        drawShapesOnGrid(frames[frame]);
+        const std::vector<std::uint32_t> fresh(picture::pixels(),
+                                               picture::pixels() + width * height);
+        ASSERT_EQ(fresh, drawnPixels[frame]) << "frame " << frame;
+    }
+}
+
 // Long lines wait to be painted together; where they cross, the one drawn last still shows.
 TEST_F(CopyChanges, LongLinesThatWaitKeepTheOrderTheyWereDrawnIn) {
     constexpr Color first = 0x0000FF;
