@@ -34,8 +34,8 @@ EM_JS(void, pageShow,
 EM_JS(int, pageInnerWidth, (), { return window.innerWidth; });
 EM_JS(int, pageInnerHeight, (), { return window.innerHeight; });
 
-// Each area costs the page two canvas calls; beyond this many, one that holds them all
-// costs less.
+// Each area costs the page a putImageData and a drawImage; past this many, the one box
+// that holds them all goes instead. A frame of play changes one or two.
 constexpr std::size_t areasPerShow = 16;
 
 // What the canvas shows: the picture's pixels as the last publish copied them, and the
