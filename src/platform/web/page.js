@@ -181,15 +181,33 @@ var page = (function() {
         canvas.scrollIntoView({block: 'nearest', inline: 'nearest'});
     }
 
-    function show(image) {
-        pictureContext.putImageData(image, 0, 0);
+    // The image holds the whole picture; only the areas, four numbers each (left, top,
+    // width, height), changed since the last show. A canvas resized for a new pixel scale
+    // starts empty and gets all of the picture again.
+    function show(image, areas) {
         const scale = pixelScale();
-        if (canvas.width !== picture.width * scale || canvas.height !== picture.height * scale) {
+        const resized =
+            canvas.width !== picture.width * scale || canvas.height !== picture.height * scale;
+        if (resized) {
             canvas.width = picture.width * scale;
             canvas.height = picture.height * scale;
         }
         windowContext.imageSmoothingEnabled = false;
-        windowContext.drawImage(picture, 0, 0, canvas.width, canvas.height);
+        for (let i = 0; i < areas.length; i += 4) {
+            const left = areas[i];
+            const top = areas[i + 1];
+            const width = areas[i + 2];
+            const height = areas[i + 3];
+            pictureContext.putImageData(image, 0, 0, left, top, width, height);
+            if (!resized) {
+                windowContext.drawImage(
+                    picture, left, top, width, height, left * scale, top * scale, width * scale,
+                    height * scale);
+            }
+        }
+        if (resized) {
+            windowContext.drawImage(picture, 0, 0, canvas.width, canvas.height);
+        }
     }
 
     // ---- 5. Texts ---------------------------------------------------------------------

@@ -2,6 +2,8 @@
 
 #include <emscripten.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -11,21 +13,83 @@ namespace {
 
 EM_JS(void, pageOpenWindow, (int width, int height), { page.openWindow(width, height); });
 
-EM_JS(void, pageShow, (const std::uint8_t* rgba, int width, int height), {
-    const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
-    page.show(new ImageData(bytes, width, height));
-});
+// The page reads each area as its four ints: left, top, width, height.
+static_assert(sizeof(picture::Area) == 4 * sizeof(int));
+
+// The image over the canvas bytes is made once and kept while the bytes stay where they
+// are: growing the memory gives HEAPU8 a new buffer and leaves the old one empty. (Loose
+// comparisons: clang-format would split a strict one.)
+EM_JS(void, pageShow,
+      (const std::uint8_t* rgba, int width, int height, const picture::Area* areas, int areaCount),
+      {
+          let image = Module.canvasImage;
+          if (!image || image.data.buffer != HEAPU8.buffer || image.data.byteOffset != rgba ||
+              image.width != width || image.height != height) {
+              const bytes = new Uint8ClampedArray(HEAPU8.buffer, rgba, width * height * 4);
+              image = Module.canvasImage = new ImageData(bytes, width, height);
+          }
+          page.show(image, HEAP32.subarray(areas >> 2, (areas >> 2) + 4 * areaCount));
+      });
 
 EM_JS(int, pageInnerWidth, (), { return window.innerWidth; });
 EM_JS(int, pageInnerHeight, (), { return window.innerHeight; });
 
-std::uint64_t shownRevision = 0;
-bool shownOnce = false;
-std::vector<std::uint32_t> canvasPixels;
+// Each area costs the page a putImageData and a drawImage; past this many, the one box
+// that holds them all goes instead. A frame of play changes one or two.
+constexpr std::size_t areasPerShow = 16;
+
+// What the canvas shows: the picture's pixels as the last publish copied them, and the
+// same pixels as the canvas's bytes, converted only where they changed.
+struct Shown {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+    std::vector<std::uint32_t> canvasPixels;
+    std::uint64_t revision = 0;
+};
+
+Shown shown;
 
 // The picture's 0x00RRGGBB as the canvas's bytes R, G, B, A, read as a little-endian word.
 std::uint32_t canvasPixel(std::uint32_t pixel) {
     return 0xFF000000u | (pixel & 0xFFu) << 16 | (pixel & 0xFF00u) | (pixel >> 16 & 0xFFu);
+}
+
+// Black, in both forms, as copyChangesTo takes a new buffer to be.
+void startShown(int width, int height) {
+    const std::size_t size = static_cast<std::size_t>(width) * height;
+    shown.width = width;
+    shown.height = height;
+    shown.pixels.assign(size, 0);
+    shown.canvasPixels.assign(size, canvasPixel(0));
+}
+
+void convert(const picture::Area& area) {
+    for (int y = area.top; y < area.top + area.height; ++y) {
+        const std::size_t rowStart = static_cast<std::size_t>(y) * shown.width + area.left;
+        const std::uint32_t* from = shown.pixels.data() + rowStart;
+        std::transform(from, from + area.width, shown.canvasPixels.data() + rowStart, canvasPixel);
+    }
+}
+
+picture::Area boundingBox(const std::vector<picture::Area>& areas) {
+    int left = areas.front().left;
+    int right = areas.front().left + areas.front().width;
+    for (const picture::Area& area : areas) {
+        left = std::min(left, area.left);
+        right = std::max(right, area.left + area.width);
+    }
+    const int top = areas.front().top;
+    const int bottom = areas.back().top + areas.back().height;
+    return {left, top, right - left, bottom - top};
+}
+
+void show(std::vector<picture::Area> areas) {
+    if (areas.size() > areasPerShow) {
+        areas = {boundingBox(areas)};
+    }
+    pageShow(reinterpret_cast<const std::uint8_t*>(shown.canvasPixels.data()), shown.width,
+             shown.height, areas.data(), static_cast<int>(areas.size()));
 }
 
 }  // namespace
@@ -36,23 +100,31 @@ void open(int width, int height) {
     pageOpenWindow(width, height);
 }
 
+// A new buffer is compared whole and then shown whole, so that the canvas holds all of
+// the picture from the first show on.
 void publish() {
-    const std::uint64_t revision = picture::revision();
-    if (shownOnce && revision == shownRevision) {
-        return;
-    }
     const int width = picture::width();
     const int height = picture::height();
-    const std::uint32_t* pixels = picture::pixels();
-    canvasPixels.resize(static_cast<std::size_t>(width) * height);
-    for (std::size_t i = 0; i < canvasPixels.size(); ++i) {
-        canvasPixels[i] = canvasPixel(pixels[i]);
+    const bool fresh = width != shown.width || height != shown.height;
+    if (!fresh && picture::revision() == shown.revision) {
+        return;
     }
-    if (!canvasPixels.empty()) {
-        pageShow(reinterpret_cast<const std::uint8_t*>(canvasPixels.data()), width, height);
+    if (fresh) {
+        startShown(width, height);
     }
-    shownRevision = revision;
-    shownOnce = true;
+    const picture::ShownHolds holds =
+        fresh ? picture::ShownHolds::anything : picture::ShownHolds::lastCopy;
+    std::vector<picture::Area> areas = picture::copyChangesTo(shown.pixels.data(), width, holds);
+    shown.revision = picture::revision();
+    for (const picture::Area& area : areas) {
+        convert(area);
+    }
+    if (fresh && !shown.pixels.empty()) {
+        areas = {{0, 0, width, height}};
+    }
+    if (!areas.empty()) {
+        show(std::move(areas));
+    }
 }
 
 int screenWidth() {

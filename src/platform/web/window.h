@@ -5,7 +5,7 @@ namespace window {
 
 // Shows the canvas at width x height CSS pixels and hands it the keyboard.
 void open(int width, int height);
-// Shows the picture on the canvas when it changed since it was last shown.
+// Shows on the canvas the areas of the picture that changed since it was last shown.
 void publish();
 
 // The browser window's inner size in CSS pixels.

@@ -8,12 +8,13 @@
 // Boards are written as text, one line a row: "." for empty, R Y G C B M for the six
 // piece colours, "?" for anything else. Cells are "row,col" strings.
 
-import {colours, waitFor} from './site.mjs';
+import {colours, readGrids, waitFor} from './site.mjs';
 
 const pieceColours = ['255,0,0', '255,255,0', '0,255,0', '0,255,255', '0,0,255', '255,0,255'];
 const letters = 'RYGCBM';
 const panelWidth = 200;
 const previewCell = 25;
+const gridColour = 0x555555;
 
 // The seven shapes as they enter the board, top row first.
 const shapes = [
@@ -85,6 +86,18 @@ function letterOfColour([red, green, blue]) {
     return index < 0 ? '?' : letters[index];
 }
 
+const letterOfNumber = (colour) =>
+    letterOfColour([colour >> 16, (colour >> 8) & 0xff, colour & 0xff]);
+
+// Letters, cols to a line.
+function joinedRows(letters, cols) {
+    const text = [];
+    for (let at = 0; at < letters.length; at += cols) {
+        text.push(letters.slice(at, at + cols).join(''));
+    }
+    return text.join('\n');
+}
+
 // The board a map from cell to serial draws, as text.
 export function boardOf(rows, cols, serials) {
     const lines = [];
@@ -125,12 +138,47 @@ export class Layout {
                 points.push(this.centre(row, col));
             }
         }
-        const seen = (await colours(page, points)).map(letterOfColour);
-        const lines = [];
-        for (let row = 0; row < this.rows; ++row) {
-            lines.push(seen.slice(row * this.cols, (row + 1) * this.cols).join(''));
-        }
-        return lines.join('\n');
+        return joinedRows((await colours(page, points)).map(letterOfColour), this.cols);
+    }
+
+    // The board and the preview from one reading of the canvas, as text, with the pixels of
+    // either that disagree with what their cells show: a stale piece's remains, a missed
+    // line, a square drawn at the wrong scale. The preview's last line of pixels is the
+    // score label's first and is left out.
+    async snapshot(page) {
+        const size = this.cellSize;
+        const [board, preview] = await readGrids(page, [
+            {
+                left: 0,
+                top: 0,
+                rows: this.rows,
+                cols: this.cols,
+                size,
+                lineColour: gridColour,
+                right: this.cols * size,
+                bottom: this.rows * size - 1,
+            },
+            {
+                left: this.panelLeft + previewCell,
+                top: previewCell,
+                rows: 4,
+                cols: 3,
+                size: previewCell,
+                lineColour: 0,
+                right: this.panelLeft + 4 * previewCell,
+                bottom: 5 * previewCell - 1,
+            },
+        ]);
+        const text = (grid, cols) => joinedRows(grid.cells.map(letterOfNumber), cols);
+        return {
+            board: text(board, this.cols),
+            preview: text(preview, 3),
+            faultCount: board.faultCount + preview.faultCount,
+            faults: [
+                ...board.faults.map((fault) => 'board ' + fault),
+                ...preview.faults.map((fault) => 'preview ' + fault)
+            ],
+        };
     }
 
     // Light grey or white pixels in the strip of the panel above the preview, where during

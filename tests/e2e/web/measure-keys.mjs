@@ -21,8 +21,8 @@ function timeKey(page, key) {
         const show = page.show;
         let start = 0;
         const shown = new Promise((done) => {
-            page.show = (image) => {
-                show(image);
+            page.show = (image, areas) => {
+                show(image, areas);
                 done(performance.now() - start);
             };
         });

@@ -57,6 +57,29 @@ async function canvasSize(page) {
     });
 }
 
+// What the canvas must show at any moment: no pixel at odds with the cells around it, and
+// a preview that is empty or one shape in one colour.
+function assertWhole(seen, what) {
+    assert.deepEqual(
+        seen.faults, [], `${what}: ${seen.faultCount} pixels disagree with their cells`);
+    const marks = [...new Set(seen.preview.replace(/[.\n]/g, ''))];
+    assert.ok(
+        marks.length === 0 ||
+            (marks.length === 1 && shapeOf(cellsOf(seen.preview, marks[0])) !== null),
+        `${what}: the preview shows\n${seen.preview}`);
+}
+
+// The board and the preview exactly as the player's map of the pieces has them: the
+// falling piece's four cells and nothing where it was.
+async function assertShowsPlay(page, player, what) {
+    const seen = await player.layout.snapshot(page);
+    assertWhole(seen, what);
+    const falling = player.falling(seen.board);
+    assert.ok(
+        falling.size === 4 && player.showsLanded(seen.board, falling),
+        `${what}: the board shows\n${seen.board}`);
+}
+
 describe('the console', () => {
     test(
         'shows the help, every prompt, every answer as typed and every message exactly',
@@ -271,19 +294,70 @@ describe('a full row', () => {
             const consoleBefore = await consoleText(page);
             await player.steerUntilARowIsFull();
             const {emptied, collapsed} = cleared(rows, cols, player.landed);
-            await waitFor(
-                'the full row emptied',
-                async () => (await layout.board(page)) === boardOf(rows, cols, emptied));
+            const emptiedSeen = await waitFor('the full row emptied', async () => {
+                const seen = await layout.snapshot(page);
+                return seen.board === boardOf(rows, cols, emptied) && seen;
+            });
+            assertWhole(emptiedSeen, 'the full row emptied');
             await waitForConsole(page, consoleBefore + '0');
             const settled = boardOf(rows, cols, collapsed).split('\n').slice(4).join('\n');
-            await waitFor(
-                'the rows above sunk',
-                async () => (await layout.board(page)).split('\n').slice(4).join('\n') === settled);
+            const settledSeen = await waitFor('the rows above sunk', async () => {
+                const seen = await layout.snapshot(page);
+                return seen.board.split('\n').slice(4).join('\n') === settled && seen;
+            });
+            assertWhole(settledSeen, 'the rows above sunk');
             player.afterClear();
             await player.waitForNextPiece();
             await player.steer();
             mkdirSync(dirname(screenshotFile), {recursive: true});
             await page.screenshot({path: screenshotFile});
+        }));
+});
+
+describe('the canvas', () => {
+    test(
+        'shows exactly the new picture after every move and every new piece, at 2 device ' +
+            'pixels a pixel',
+        (t) => withPage(t, {scale: 2}, async (page) => {
+            await startGame(page, 20, 10);
+            const player = new Player(page, layoutOf(20, 10, (await canvasSize(page)).height));
+            for (let piece = 0; piece < 3; ++piece) {
+                await player.waitForNextPiece();
+                await assertShowsPlay(page, player, `piece ${player.serial} entered`);
+                await player.shift(piece % 2 === 0 ? -1 : 1);
+                await assertShowsPlay(page, player, `piece ${player.serial} shifted`);
+                await player.turn();
+                await assertShowsPlay(page, player, `piece ${player.serial} turned`);
+                await player.drop();
+            }
+        }));
+
+    // The pixel scale of a page changes when the browser zooms or the window moves to
+    // another screen.
+    test(
+        'shows all of the picture again, and then every change, when the pixel scale changes',
+        (t) => withPage(t, {}, async (page, context) => {
+            await startGame(page, 20, 10);
+            const player = new Player(page, layoutOf(20, 10, (await canvasSize(page)).height));
+            await player.waitForNextPiece();
+            await player.drop();
+            await player.waitForNextPiece();
+            const browserWindow = await context.newCDPSession(page);
+            for (const scale of [2, 1]) {
+                await browserWindow.send('Emulation.setDeviceMetricsOverride', {
+                    width: 800,
+                    height: 700,
+                    deviceScaleFactor: scale,
+                    mobile: false,
+                });
+                await waitFor(`the canvas at ${scale} device pixels a pixel`, async () => {
+                    const size = await canvasSize(page);
+                    return size.deviceWidth === size.width * scale;
+                });
+                await assertShowsPlay(page, player, `at ${scale} device pixels a pixel`);
+                await player.shift(scale === 2 ? 1 : -1);
+                await assertShowsPlay(page, player, `shifted at ${scale} device pixels a pixel`);
+            }
         }));
 });
 

@@ -178,3 +178,68 @@ export async function startGame(page, rows, cols) {
     await answer(page, String(cols));
     await page.locator('#window').waitFor({state: 'visible'});
 }
+
+// Grids of square cells read from one reading of the canvas, every device pixel of each
+// picture pixel: each grid {left, top, rows, cols, size, lineColour, right, bottom} gives
+// its cells' colours (0xRRGGBB, read at their centres, row by row), how many pixels inside
+// left..right x top..bottom disagree with them, and the first few. Inside a cell every
+// pixel has the colour of its centre; a line pixel that only empty (black) cells or the
+// grid's edge touch has lineColour; a line beside a filled cell is its outline, not judged.
+export function readGrids(page, grids) {
+    return page.evaluate((grids) => {
+        const canvas = document.getElementById('window');
+        const scale = canvas.width / canvas.clientWidth;
+        const words = new Uint32Array(
+            canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data.buffer);
+        const deviceColour = (x, y) => {
+            const word = words[y * canvas.width + x];
+            return ((word & 0xff) << 16) | (word & 0xff00) | ((word >> 16) & 0xff);
+        };
+        const colourAt = (x, y) => deviceColour(x * scale, y * scale);
+        const allOf = (x, y, colour) => {
+            for (let dy = 0; dy < scale; ++dy) {
+                for (let dx = 0; dx < scale; ++dx) {
+                    if (deviceColour(x * scale + dx, y * scale + dy) !== colour) {
+                        return false;
+                    }
+                }
+            }
+            return true;
+        };
+        const hex = (colour) => '#' + colour.toString(16).padStart(6, '0');
+        return grids.map(({left, top, rows, cols, size, lineColour, right, bottom}) => {
+            const half = Math.floor(size / 2);
+            const cells = [];
+            for (let row = 0; row < rows; ++row) {
+                for (let col = 0; col < cols; ++col) {
+                    cells.push(colourAt(left + col * size + half, top + row * size + half));
+                }
+            }
+            const cellAt = (row, col) =>
+                row >= 0 && col >= 0 && row < rows && col < cols ? cells[row * cols + col] : 0;
+            // The cells an offset along one axis touches: both neighbours on a line.
+            const touched = (offset) => offset % size === 0 ? [offset / size - 1, offset / size] :
+                                                              [Math.floor(offset / size)];
+            let faultCount = 0;
+            const faults = [];
+            for (let y = top; y <= bottom; ++y) {
+                for (let x = left; x <= right; ++x) {
+                    const [rowsTouched, colsTouched] = [touched(y - top), touched(x - left)];
+                    const around =
+                        rowsTouched.flatMap((row) => colsTouched.map((col) => cellAt(row, col)));
+                    if (around.length > 1 && around.some((colour) => colour !== 0)) {
+                        continue;
+                    }
+                    const expected = around.length > 1 ? lineColour : around[0];
+                    if (!allOf(x, y, expected)) {
+                        faultCount += 1;
+                        if (faults.length < 5) {
+                            faults.push(`(${x}, ${y}) is not all ${hex(expected)}`);
+                        }
+                    }
+                }
+            }
+            return {cells, faultCount, faults};
+        });
+    }, grids);
+}
