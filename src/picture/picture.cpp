@@ -3,8 +3,9 @@
 // Sections:
 //   1. State: the pixels, the drawing state and the copies the hot paths read.
 //   2. Speed machinery: the clear and the grid's long rows and columns, which wait and
-//      are painted a band at a time (rows they make as they were are left alone), the
-//      bands changed since the last copy to a viewer, and span stores.
+//      are painted a band at a time (rows they make as they were are left alone, and
+//      narrow calls before the grid get the clear in their own columns), the columns of
+//      each band changed since the last copy to a viewer, and span stores.
 //      Nothing here decides which pixels change, only how fast they do.
 //   3. Pixel rules: lines, rectangles (inline, clipped and out of line) and texts.
 //      (The slanted line, which the game never draws, is in slanted_line.cpp.)
@@ -172,45 +173,85 @@ PendingClear pendingClear;
 WaitingColumns waitingColumns;
 WaitingRows waitingRows;
 
-// One flag for each band of this many rows: whether its pixels changed since the last
-// copyChangesTo. The inline paths paint only in bands already flagged (see directHeight).
+// Columns left..right of a row or a band; none when left > right.
+struct Columns {
+    std::ptrdiff_t left = 0;
+    std::ptrdiff_t right = -1;
+
+    bool any() const { return left <= right; }
+    bool whole() const { return left == 0 && right == pictureWidth - 1; }
+    void add(Columns more) {
+        if (!more.any()) {
+            return;
+        }
+        left = any() ? std::min(left, more.left) : more.left;
+        right = any() ? std::max(right, more.right) : more.right;
+    }
+};
+
+Columns allColumns() {
+    return {0, pictureWidth - 1};
+}
+
+// For each band of this many rows, the columns drawn on since the last copyChangesTo. The
+// first few drawing calls in a band, such as the side panel's or a falling piece's (about
+// twenty), add only the columns they draw on, so that the copy and the next frame compare
+// only those; a band drawn on by more is taken whole, and only then do the inline paths
+// paint in it (see directHeight).
 constexpr std::ptrdiff_t changeBandRows = 16;
-std::vector<std::uint8_t> changedBands;
-// Rows above this one all lie in flagged bands.
+constexpr int callsBeforeWholeBand = 32;
+struct ChangedBand {
+    Columns columns;
+    int calls = 0;
+};
+std::vector<ChangedBand> changedBands;
+// Rows above this one all lie in bands taken whole.
 std::ptrdiff_t changedFromTop = 0;
 // Which makings each row was last built from by the clear and the waiting lines (see
 // RowMakings), as a number into the list of makings met, 0 when none is known: a row the
-// next frame builds from the same makings, with nothing else drawn on it since, holds its
-// pixels already and is not even compared. Rows lose their number at a copy when their
-// band was flagged, for the inline paths may have drawn on them.
+// next frame builds from the same makings holds its pixels already, but for the columns
+// drawn on since, and only those are compared.
 std::vector<std::uint16_t> rowBuiltFrom;
+// The columns of each row drawn on since it was last built, as far as copies tell.
+std::vector<Columns> rowDrawnOn;
+// The columns of each row that the pending clear has painted already, for narrow calls
+// drawn before any long line waits (see clearAhead).
+std::vector<Columns> clearedAhead;
 
-void markChanged(std::ptrdiff_t first, std::ptrdiff_t last) {
-    for (std::ptrdiff_t band = first / changeBandRows; band <= last / changeBandRows; ++band) {
-        changedBands[static_cast<std::size_t>(band)] = 1;
+ChangedBand& bandOf(std::ptrdiff_t y) {
+    return changedBands[static_cast<std::size_t>(y / changeBandRows)];
+}
+
+void markChanged(std::ptrdiff_t first, std::ptrdiff_t last, Columns columns) {
+    for (std::ptrdiff_t y = first - first % changeBandRows; y <= last; y += changeBandRows) {
+        bandOf(y).columns.add(columns);
     }
-    while (changedFromTop < pictureHeight &&
-           changedBands[static_cast<std::size_t>(changedFromTop / changeBandRows)] != 0) {
+    while (changedFromTop < pictureHeight && bandOf(changedFromTop).columns.whole()) {
         changedFromTop = std::min(pictureHeight, changedFromTop + changeBandRows);
     }
 }
 
+// A drawing call paints on the rows and columns given.
+void markDrawnOn(std::ptrdiff_t first, std::ptrdiff_t last, Columns columns) {
+    for (std::ptrdiff_t y = first - first % changeBandRows; y <= last; y += changeBandRows) {
+        ChangedBand& band = bandOf(y);
+        if (++band.calls > callsBeforeWholeBand) {
+            band.columns = allColumns();
+        }
+    }
+    markChanged(first, last, columns);
+}
+
 void markAllChanged() {
-    std::fill(changedBands.begin(), changedBands.end(), 1);
+    std::fill(changedBands.begin(), changedBands.end(), ChangedBand{allColumns(), 0});
     changedFromTop = pictureHeight;
 }
 
 void forgetChanges() {
-    for (std::size_t band = 0; band < changedBands.size(); ++band) {
-        if (changedBands[band] != 0) {
-            const std::size_t first = band * static_cast<std::size_t>(changeBandRows);
-            const std::size_t end =
-                std::min(rowBuiltFrom.size(), first + static_cast<std::size_t>(changeBandRows));
-            std::fill(rowBuiltFrom.begin() + static_cast<std::ptrdiff_t>(first),
-                      rowBuiltFrom.begin() + static_cast<std::ptrdiff_t>(end), 0);
-        }
+    for (std::ptrdiff_t y = 0; y < pictureHeight; ++y) {
+        rowDrawnOn[static_cast<std::size_t>(y)].add(bandOf(y).columns);
     }
-    std::fill(changedBands.begin(), changedBands.end(), 0);
+    std::fill(changedBands.begin(), changedBands.end(), ChangedBand{});
     changedFromTop = 0;
 }
 
@@ -225,11 +266,21 @@ void updateDirectHeight() {
     directHeight = changed ? height : 0;
 }
 
-void paintColumnsOf(std::uint32_t* row, const WaitingColumns& columns) {
+// The waiting columns that lie within the given ones.
+void paintColumnsOf(std::uint32_t* row, const WaitingColumns& columns, Columns within) {
     const std::ptrdiff_t step = columns.step;
     const std::uint32_t pixel = columns.pixel;
-    std::uint32_t* out = row + columns.firstX;
-    std::uint32_t* const end = out + columns.count * step;
+    if (within.right < columns.firstX) {
+        return;
+    }
+    const std::ptrdiff_t first =
+        within.left <= columns.firstX ? 0 : (within.left - columns.firstX + step - 1) / step;
+    const std::ptrdiff_t last = std::min(columns.count - 1, (within.right - columns.firstX) / step);
+    if (first > last) {
+        return;
+    }
+    std::uint32_t* out = row + columns.firstX + first * step;
+    std::uint32_t* const end = row + columns.firstX + (last + 1) * step;
     // Four columns a turn: the spans are multiples of the step.
     for (; end - out > 3 * step; out += 4 * step) {
         out[0] = pixel;
@@ -242,20 +293,24 @@ void paintColumnsOf(std::uint32_t* row, const WaitingColumns& columns) {
     }
 }
 
-void paintRowOf(std::uint32_t* row, const WaitingRows& rows) {
-    std::fill(row + rows.left, row + rows.right + 1, rows.pixel);
+void paintRowOf(std::uint32_t* row, const WaitingRows& rows, Columns within) {
+    const std::ptrdiff_t left = std::max(rows.left, within.left);
+    const std::ptrdiff_t right = std::min(rows.right, within.right);
+    if (left <= right) {
+        std::fill(row + left, row + right + 1, rows.pixel);
+    }
 }
 
-// What waits for one row, in the order it was drawn.
-void paintWaitingOn(std::uint32_t* row, bool withRow, bool withColumns) {
+// What waits for one row, in the order it was drawn, within the given columns.
+void paintWaitingOn(std::uint32_t* row, bool withRow, bool withColumns, Columns within) {
     if (withRow && !waitingRows.overColumns) {
-        paintRowOf(row, waitingRows);
+        paintRowOf(row, waitingRows, within);
     }
     if (withColumns) {
-        paintColumnsOf(row, waitingColumns);
+        paintColumnsOf(row, waitingColumns, within);
     }
     if (withRow && waitingRows.overColumns) {
-        paintRowOf(row, waitingRows);
+        paintRowOf(row, waitingRows, within);
     }
 }
 
@@ -353,15 +408,25 @@ std::pair<const std::uint32_t*, std::uint16_t> builtRow(bool withRow, bool withC
     BuiltRow& built = builtRows[kindOfRow(withRow, withColumns)];
     if (built.number == 0) {
         built.pixels.assign(static_cast<std::size_t>(pictureWidth), pendingClear.pixel);
-        paintWaitingOn(built.pixels.data(), withRow, withColumns);
+        paintWaitingOn(built.pixels.data(), withRow, withColumns, allColumns());
         built.makings = makingsOf(withRow, withColumns);
         built.number = numberOfMakings(built.makings);
     }
     return {built.pixels.data(), built.number};
 }
 
-bool bandChanged(std::ptrdiff_t y) {
-    return changedBands[static_cast<std::size_t>(y / changeBandRows)] != 0;
+// Stores the built row into the picture's row in the given columns where they differ.
+void copyBuiltRow(std::ptrdiff_t y, const std::uint32_t* built, Columns columns) {
+    if (!columns.any()) {
+        return;
+    }
+    std::uint32_t* row = rowAt(y);
+    const std::size_t bytes =
+        static_cast<std::size_t>(columns.right - columns.left + 1) * sizeof(std::uint32_t);
+    if (std::memcmp(row + columns.left, built + columns.left, bytes) != 0) {
+        std::memcpy(row + columns.left, built + columns.left, bytes);
+        markChanged(y, y, columns);
+    }
 }
 
 // Everything that waits, through the given row.
@@ -373,7 +438,6 @@ bool bandChanged(std::ptrdiff_t y) {
     if (waitingRows.count != 0) {
         first = std::min(first, waitingRows.nextRow);
     }
-    const std::size_t rowBytes = static_cast<std::size_t>(pictureWidth) * sizeof(std::uint32_t);
     forgetStaleRows();
     for (std::ptrdiff_t y = first; y <= through; ++y) {
         const bool withRow = waitingRows.pendsFor(y);
@@ -381,18 +445,31 @@ bool bandChanged(std::ptrdiff_t y) {
         std::uint32_t* row = rowAt(y);
         if (pendingClear.pendsFor(y)) {
             const auto [wanted, number] = builtRow(withRow, withColumns);
-            std::uint16_t& builtFrom = rowBuiltFrom[static_cast<std::size_t>(y)];
-            if (builtFrom == number && !bandChanged(y)) {
-                continue;
+            const std::size_t index = static_cast<std::size_t>(y);
+            Columns differing = allColumns();
+            if (rowBuiltFrom[index] == number) {
+                differing = rowDrawnOn[index];
+                differing.add(bandOf(y).columns);
             }
-            if (std::memcmp(row, wanted, rowBytes) != 0) {
-                std::memcpy(row, wanted, rowBytes);
-                markChanged(y, y);
+            // What the clear painted ahead holds what was drawn on it since: the lines
+            // that wait go over it, and the built row goes everywhere else.
+            const Columns ahead = clearedAhead[index];
+            if (ahead.any()) {
+                copyBuiltRow(y, wanted,
+                             {differing.left, std::min(differing.right, ahead.left - 1)});
+                copyBuiltRow(y, wanted,
+                             {std::max(differing.left, ahead.right + 1), differing.right});
+                paintWaitingOn(row, withRow, withColumns, ahead);
+                markChanged(y, y, ahead);
+                clearedAhead[index] = {};
+            } else {
+                copyBuiltRow(y, wanted, differing);
             }
-            builtFrom = number;
+            rowBuiltFrom[index] = number;
+            rowDrawnOn[index] = {};
         } else if (withRow || withColumns) {
-            paintWaitingOn(row, withRow, withColumns);
-            markChanged(y, y);
+            paintWaitingOn(row, withRow, withColumns, allColumns());
+            markChanged(y, y, allColumns());
         }
     }
     pendingClear.clearedRows = std::max(pendingClear.clearedRows, through + 1);
@@ -416,13 +493,47 @@ bool waitsAbove(std::ptrdiff_t row) {
            (waitingRows.count != 0 && row >= waitingRows.nextRow);
 }
 
-// Before a drawing call that paints on rows first..last: what waits is painted at least a
-// band ahead, and the rows' bands are flagged as changed.
-void prepareRows(std::ptrdiff_t first, std::ptrdiff_t last) {
-    if (waitsAbove(last)) {
+// A frame draws its side panel before its grid. Were the clear painted whole for the
+// panel's calls, the grid would be painted over those rows afterwards, all along each row,
+// and they would be stored and compared whole at every frame. A narrow call on rows that
+// only the clear waits for gets the clear in its own columns instead; the rows are built
+// with the grid later, as the board's other rows are, and only those columns differ.
+bool clearsAheadFor(std::ptrdiff_t first, Columns columns) {
+    return first >= pendingClear.clearedRows && waitingRows.count == 0 &&
+           waitingColumns.count == 0 && (columns.right - columns.left + 1) * 4 <= pictureWidth;
+}
+
+void clearAhead(std::ptrdiff_t first, std::ptrdiff_t last, Columns columns) {
+    const std::uint32_t pixel = pendingClear.pixel;
+    for (std::ptrdiff_t y = first; y <= last; ++y) {
+        Columns& ahead = clearedAhead[static_cast<std::size_t>(y)];
+        std::uint32_t* row = rowAt(y);
+        if (!ahead.any()) {
+            std::fill(row + columns.left, row + columns.right + 1, pixel);
+        } else {
+            // What lies between is cleared too, so that the columns stay one span; what
+            // the clear painted already holds drawings of its own.
+            if (columns.left < ahead.left) {
+                std::fill(row + columns.left, row + ahead.left, pixel);
+            }
+            if (columns.right > ahead.right) {
+                std::fill(row + ahead.right + 1, row + columns.right + 1, pixel);
+            }
+        }
+        ahead.add(columns);
+        markChanged(y, y, ahead);
+    }
+}
+
+// Before a drawing call that paints on rows first..last in the given columns: what waits is
+// painted at least a band ahead, and the rows' bands are flagged as changed.
+void prepareRows(std::ptrdiff_t first, std::ptrdiff_t last, Columns columns) {
+    if (clearsAheadFor(first, columns)) {
+        clearAhead(first, last, columns);
+    } else if (waitsAbove(last)) {
         paintWaitingThrough(std::min(pictureHeight - 1, std::max(last, first + bandRows - 1)));
     }
-    markChanged(first, last);
+    markDrawnOn(first, last, columns);
     updateDirectHeight();
 }
 
@@ -489,6 +600,7 @@ void forgetWaiting() {
     waitingColumns.count = 0;
     waitingRows.count = 0;
     pendingClear.clearedRows = pictureHeight;
+    std::fill(clearedAhead.begin(), clearedAhead.end(), Columns{});
     updateDirectHeight();
 }
 
@@ -553,7 +665,7 @@ void fillColumn(std::uint32_t* out, std::ptrdiff_t count, std::uint32_t pixel) {
         waitRow(y, first, last, pixel);
         return;
     }
-    prepareRows(y, y);
+    prepareRows(y, y, {first, last});
     fillSpan(rowAt(y) + first, last - first + 1, pixel);
 }
 
@@ -569,7 +681,7 @@ void fillColumn(std::uint32_t* out, std::ptrdiff_t count, std::uint32_t pixel) {
     const std::ptrdiff_t last = std::min<std::ptrdiff_t>(bottom, height - 1);
     const std::uint32_t pixel = static_cast<std::uint32_t>(linePixel);
     if (last - first + 1 < longLine) {
-        prepareRows(first, last);
+        prepareRows(first, last, {x, x});
         fillColumn(rowAt(first) + x, last - first + 1, pixel);
         return;
     }
@@ -683,7 +795,8 @@ void paintClippedRectangle(int x0, int y0, int x1, int y1) {
     if (x1 < 0 || x0 >= width || y1 < 0 || y0 >= height) {
         return;
     }
-    prepareRows(std::max(y0, 0), std::min<std::ptrdiff_t>(y1, height - 1));
+    prepareRows(std::max(y0, 0), std::min<std::ptrdiff_t>(y1, height - 1),
+                {std::max(x0, 0), std::min<std::ptrdiff_t>(x1, width - 1)});
     if (x0 >= 0 && x1 < width && y0 >= 0 && y1 < height) {
         if (linePixel == fillPixel) {
             paintSolidRectangle(x0, y0, x1, y1);
@@ -735,7 +848,9 @@ int paintText(int x, int y, std::u16string_view text) {
         return image.width;
     }
     changed = true;
-    prepareRows(static_cast<std::ptrdiff_t>(rows.first), static_cast<std::ptrdiff_t>(rows.last));
+    prepareRows(
+        static_cast<std::ptrdiff_t>(rows.first), static_cast<std::ptrdiff_t>(rows.last),
+        {static_cast<std::ptrdiff_t>(columns.first), static_cast<std::ptrdiff_t>(columns.last)});
     const std::array<std::uint32_t, 256>& shades =
         textShades(current.state.backgroundColor, colorOf(linePixel));
     long long count = columns.last - columns.first + 1;
@@ -763,9 +878,11 @@ void open(int width, int height) {
                           toPixel(0x000000));
     pixelData = current.pixels.data();
     changedBands.assign(
-        static_cast<std::size_t>((pictureHeight + changeBandRows - 1) / changeBandRows), 1);
+        static_cast<std::size_t>((pictureHeight + changeBandRows - 1) / changeBandRows), {});
     markAllChanged();
     rowBuiltFrom.assign(static_cast<std::size_t>(pictureHeight), 0);
+    rowDrawnOn.assign(static_cast<std::size_t>(pictureHeight), {});
+    clearedAhead.assign(static_cast<std::size_t>(pictureHeight), {});
     forgetMakings();
     changed = true;
     forgetWaiting();
@@ -881,13 +998,13 @@ struct Span {
     std::ptrdiff_t last;
 };
 
-// The row is known to differ somewhere.
-Span differingSpan(const std::uint32_t* drawn, const std::uint32_t* shown, std::ptrdiff_t width) {
-    std::ptrdiff_t first = 0;
+// The row is known to differ somewhere in the columns.
+Span differingSpan(const std::uint32_t* drawn, const std::uint32_t* shown, Columns columns) {
+    std::ptrdiff_t first = columns.left;
     while (drawn[first] == shown[first]) {
         ++first;
     }
-    std::ptrdiff_t last = width - 1;
+    std::ptrdiff_t last = columns.right;
     while (drawn[last] == shown[last]) {
         --last;
     }
@@ -927,33 +1044,36 @@ struct AreaBuilder {
 
 }  // namespace
 
-// Only the bands drawn on since the last copy can differ from what it stored. A whole row
-// is compared at once (memcmp reads both at the memory's full speed); only the few rows
-// that differ are then searched for their ends and stored. What still waits to be painted
-// is painted a band ahead of the comparison, which then reads it from the nearest caches.
+// Only the columns drawn on since the last copy, band by band, can differ from what it
+// stored. They are compared a row at once (memcmp reads both at the memory's full speed);
+// only the few rows that differ are then searched for their ends and stored. What still
+// waits to be painted is painted a band ahead of the comparison, which then reads it from
+// the nearest caches.
 std::vector<Area> copyChangesTo(std::uint32_t* shown, std::ptrdiff_t rowPixels, ShownHolds holds) {
     const std::ptrdiff_t width = pictureWidth;
     AreaBuilder builder;
     if (width == 0) {
         return builder.areas;
     }
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * sizeof(std::uint32_t);
     for (std::ptrdiff_t top = 0; top < pictureHeight; top += changeBandRows) {
         const std::ptrdiff_t bottom = std::min(pictureHeight, top + changeBandRows) - 1;
         // Painting what waits may flag the band.
         if (waitsAbove(bottom)) {
             paintWaitingThrough(std::min(pictureHeight - 1, top + bandRows - 1));
         }
-        if (holds == ShownHolds::lastCopy && !bandChanged(top)) {
+        const Columns compared = holds == ShownHolds::lastCopy ? bandOf(top).columns : allColumns();
+        if (!compared.any()) {
             continue;
         }
+        const std::size_t bytes =
+            static_cast<std::size_t>(compared.right - compared.left + 1) * sizeof(std::uint32_t);
         for (std::ptrdiff_t y = top; y <= bottom; ++y) {
             const std::uint32_t* drawn = rowAt(y);
             std::uint32_t* target = shown + y * rowPixels;
-            if (std::memcmp(drawn, target, rowBytes) == 0) {
+            if (std::memcmp(drawn + compared.left, target + compared.left, bytes) == 0) {
                 continue;
             }
-            const Span span = differingSpan(drawn, target, width);
+            const Span span = differingSpan(drawn, target, compared);
             std::memcpy(
                 target + span.first, drawn + span.first,
                 static_cast<std::size_t>(span.last - span.first + 1) * sizeof(std::uint32_t));

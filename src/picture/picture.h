@@ -63,8 +63,9 @@ std::uint64_t revision();
 // dirty rectangle). None when the buffer already shows the picture.
 //
 // When the buffer holds what the last copyChangesTo stored in it and nothing else has
-// written to it since (ShownHolds::lastCopy), only the bands drawn on since that call are
-// compared, which in a frame that moves one piece is a few; for a new buffer, or one
+// written to it since (ShownHolds::lastCopy), only the columns drawn on since that call
+// are compared, band by band, which in a frame that moves one piece are a few narrow
+// spans; for a new buffer, or one
 // that may have changed otherwise (ShownHolds::anything), every row is. Either way the
 // buffer then shows the picture exactly.
 struct Area {

@@ -146,16 +146,25 @@ TEST_F(CopyChanges, RedrawsAsAFreshPictureWouldDraw) {
     }
 }
 
-// A few shapes at random on the grid, partly outside the picture, some frames drawn over the
-// last without a copy between: the viewer, told only of the bands drawn on, must still get
-// every pixel, and the picture must be the one a fresh picture gets from the same frame.
+// A few shapes at random, some drawn before the grid (as the side panel is) and some after,
+// partly outside the picture, and some frames drawn over the last without a copy between:
+// the viewer, told only of the columns each band was drawn on, must still get every pixel,
+// and the picture must be the one a fresh picture gets from the same frame when it is read
+// after every call, which leaves nothing waiting to be painted in some other order.
 struct Shape {
     int left, top, right, bottom;
     Color color;
 };
 
-void drawShapesOnGrid(const std::vector<Shape>& shapes) {
-    drawGridWithCellAt(0, 0);
+enum class Reads { atTheEnd, afterEveryCall };
+
+void readIf(Reads reads) {
+    if (reads == Reads::afterEveryCall) {
+        picture::pixels();
+    }
+}
+
+void drawShapes(const std::vector<Shape>& shapes, Reads reads) {
     for (const Shape& shape : shapes) {
         picture::setFillColor(shape.color);
         picture::setLineAndTextColor(shape.color);
@@ -164,38 +173,62 @@ void drawShapesOnGrid(const std::vector<Shape>& shapes) {
         } else {
             picture::rectangle(shape.left, shape.top, shape.right, shape.bottom);
         }
+        readIf(reads);
     }
+}
+
+void drawShapesAroundGrid(const std::vector<Shape>& before, const std::vector<Shape>& after,
+                          Reads reads) {
+    picture::clear();
+    readIf(reads);
+    drawShapes(before, reads);
+    picture::setLineAndTextColor(0x555555);
+    for (int y = 0; y < height; y += 3) {
+        picture::line(0, y, width - 1, y);
+        readIf(reads);
+    }
+    for (int x = 0; x < width; x += 3) {
+        picture::line(x, height - 1, x, 0);
+        readIf(reads);
+    }
+    drawShapes(after, reads);
+}
+
+std::vector<Shape> randomShapes(std::mt19937& random) {
+    auto coordinate = [&](int below) {
+        return std::uniform_int_distribution(-3, below + 2)(random);
+    };
+    std::vector<Shape> shapes(std::uniform_int_distribution<std::size_t>(0, 14)(random));
+    for (Shape& shape : shapes) {
+        shape.left = coordinate(width);
+        shape.top = coordinate(height);
+        shape.right = shape.left + std::uniform_int_distribution(0, 30)(random);
+        shape.bottom = shape.top + std::uniform_int_distribution(0, 4)(random);
+        shape.color = std::uniform_int_distribution<Color>(0, 3)(random) * 0x3F0000;
+    }
+    return shapes;
 }
 
 TEST_F(CopyChanges, FewShapesAnywhereAreCopiedWhereverTheyFall) {
     std::mt19937 random(22);
-    auto coordinate = [&](int below) {
-        return std::uniform_int_distribution(-3, below + 2)(random);
-    };
-    std::vector<std::vector<Shape>> frames;
+    std::vector<std::pair<std::vector<Shape>, std::vector<Shape>>> frames;
     std::vector<std::vector<std::uint32_t>> drawnPixels;
-    for (int frame = 0; frame < 200; ++frame) {
-        std::vector<Shape> shapes(std::uniform_int_distribution<std::size_t>(0, 14)(random));
-        for (Shape& shape : shapes) {
-            shape.left = coordinate(width);
-            shape.top = coordinate(height);
-            shape.right = shape.left + std::uniform_int_distribution(0, 6)(random);
-            shape.bottom = shape.top + std::uniform_int_distribution(0, 4)(random);
-            shape.color = std::uniform_int_distribution<Color>(0, 3)(random) * 0x3F0000;
-        }
-        drawShapesOnGrid(shapes);
+    for (int frame = 0; frame < 300; ++frame) {
+        const std::vector<Shape> before = randomShapes(random);
+        const std::vector<Shape> after = randomShapes(random);
+        drawShapesAroundGrid(before, after, Reads::atTheEnd);
         if (frame % 5 == 4) {
             continue;
         }
         copyChanges();
         SCOPED_TRACE(testing::Message() << "frame " << frame);
         expectShowsThePicture(shown);
-        frames.push_back(shapes);
+        frames.emplace_back(before, after);
         drawnPixels.emplace_back(picture::pixels(), picture::pixels() + width * height);
     }
     for (std::size_t frame = 0; frame < frames.size(); ++frame) {
         picture::open(width, height);
-        drawShapesOnGrid(frames[frame]);
+        drawShapesAroundGrid(frames[frame].first, frames[frame].second, Reads::afterEveryCall);
         const std::vector<std::uint32_t> fresh(picture::pixels(),
                                                picture::pixels() + width * height);
         ASSERT_EQ(fresh, drawnPixels[frame]) << "frame " << frame;
