@@ -1,7 +1,7 @@
 // The game window on its own thread.
 //
 //   shared state: what the game thread hands over, under one mutex
-//   presenting: complete pictures, at most every 17 ms, only when changed
+//   presenting: complete pictures, at most every 17 ms, only their changed areas
 //   keys: the window's keys written into the console input
 //   the window: its size, place and title, and its message loop
 //   open and publish, called by the game thread
@@ -12,10 +12,12 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <iostream>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -23,6 +25,7 @@
 
 #include "picture/picture.h"
 #include "platform/windows/console.h"
+#include "platform/windows/dib_areas.h"
 #include "platform/windows/key_records.h"
 #include "seam/system.h"
 
@@ -39,10 +42,17 @@ constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIM
 
 // ---- shared state --------------------------------------------------------------------
 
-struct Picture {
+// What the window shows, in the picture's own format: brought up to date by the game
+// thread when it publishes, storing only the pixels that differ, and painted from by the
+// window thread.
+struct Shown {
     std::vector<std::uint32_t> pixels;
     int width = 0;
     int height = 0;
+    // A new buffer: the first publish compares every row of the picture with it.
+    bool stale = true;
+    // The areas published since the last present.
+    std::vector<picture::Area> changed;
 };
 
 enum class Phase { Closed, Open, Failed };
@@ -54,8 +64,7 @@ struct Shared {
     DWORD error = 0;
     HWND window = nullptr;
     bool wakePending = false;
-    Picture published;
-    bool publishedFresh = false;
+    Shown shown;
 };
 
 // Never destroyed: the window thread uses it until the process ends.
@@ -70,7 +79,6 @@ std::uint64_t publishedRevision = 0;
 // The window thread's own.
 struct Viewer {
     HWND window = nullptr;
-    Picture shown;
     std::int64_t lastPresent = std::numeric_limits<std::int64_t>::min() / 2;
     // The outer size that gives the asked client area; it may be larger than the screen.
     SIZE frame{};
@@ -83,55 +91,48 @@ Viewer viewer;
 
 // ---- presenting ----------------------------------------------------------------------
 
-void paint(HDC dc, const Picture& shown) {
-    if (shown.pixels.empty()) {
-        return;
+// Under the mutex, so that the game thread does not store into the buffer while it is
+// painted from.
+void present(Shared& state) {
+    std::lock_guard lock(state.mutex);
+    Shown& shown = state.shown;
+    HDC dc = GetDC(viewer.window);
+    for (const picture::Area& area : shown.changed) {
+        dibAreas::paint(dc, shown.pixels.data(), shown.width, area);
     }
-    // The picture's pixels are 0x00RRGGBB words: in memory the blue, green, red and
-    // unused bytes of a 32-bit device-independent bitmap. A negative height makes it
-    // top-down, row 0 first, as the picture keeps it.
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = shown.width;
-    info.bmiHeader.biHeight = -shown.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(shown.width), static_cast<DWORD>(shown.height),
-                      0, 0, 0, static_cast<UINT>(shown.height), shown.pixels.data(), &info,
-                      DIB_RGB_COLORS);
+    ReleaseDC(viewer.window, dc);
+    shown.changed.clear();
 }
 
-bool takePublished(Shared& state, Picture& shown) {
+bool freshAreas(Shared& state) {
     std::lock_guard lock(state.mutex);
-    if (!state.publishedFresh) {
-        return false;
-    }
-    std::swap(shown, state.published);
-    state.publishedFresh = false;
-    return true;
+    return !state.shown.changed.empty();
 }
 
 void presentWhenDue(Shared& state) {
     const std::int64_t now = monotonicNanoseconds();
-    if (now - viewer.lastPresent < presentIntervalNanoseconds ||
-        !takePublished(state, viewer.shown)) {
+    if (now - viewer.lastPresent < presentIntervalNanoseconds || !freshAreas(state)) {
         return;
     }
-    HDC dc = GetDC(viewer.window);
-    paint(dc, viewer.shown);
-    ReleaseDC(viewer.window, dc);
+    present(state);
     viewer.lastPresent = now;
+}
+
+// What the system asks to be painted again (the window uncovered, restored, moved back
+// onto the screen) comes from the buffer as it stands, a complete picture.
+void paintAgain(Shared& state, HDC dc, const RECT& asked) {
+    std::lock_guard lock(state.mutex);
+    const Shown& shown = state.shown;
+    if (std::optional<picture::Area> area = dibAreas::within(asked, shown.width, shown.height)) {
+        dibAreas::paint(dc, shown.pixels.data(), shown.width, *area);
+    }
 }
 
 // How long the message wait may last: until the next present is due, or for ever when
 // there is nothing new to show.
 DWORD waitLimitMilliseconds(Shared& state) {
-    {
-        std::lock_guard lock(state.mutex);
-        if (!state.publishedFresh) {
-            return INFINITE;
-        }
+    if (!freshAreas(state)) {
+        return INFINITE;
     }
     const std::int64_t since = monotonicNanoseconds() - viewer.lastPresent;
     if (since >= presentIntervalNanoseconds) {
@@ -192,7 +193,7 @@ LRESULT CALLBACK onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         case WM_PAINT: {
             PAINTSTRUCT paintStruct;
             HDC dc = BeginPaint(window, &paintStruct);
-            paint(dc, viewer.shown);
+            paintAgain(shared(), dc, paintStruct.rcPaint);
             EndPaint(window, &paintStruct);
             return 0;
         }
@@ -340,6 +341,13 @@ void runWindowThread(Shared& state, int width, int height) {
 
 void open(int width, int height) {
     Shared& state = shared();
+    {
+        // Black, as a new picture is; before the window's first paint.
+        std::lock_guard lock(state.mutex);
+        state.shown.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+        state.shown.width = width;
+        state.shown.height = height;
+    }
     // Never joined: the thread runs the window until the process ends.
     std::thread(runWindowThread, std::ref(state), width, height).detach();
     std::unique_lock lock(state.mutex);
@@ -353,24 +361,26 @@ void open(int width, int height) {
     }
 }
 
+// The comparison stores only what changed into what the window shows, and tells the
+// window thread where: a piece that moves a row costs a few rows' copy, not the picture's.
 void publish() {
-    if (picture::revision() == publishedRevision) {
-        return;
-    }
     Shared& state = shared();
+    const bool drawn = picture::revision() != publishedRevision;
     std::lock_guard lock(state.mutex);
-    if (state.phase != Phase::Open) {
+    Shown& shown = state.shown;
+    if (state.phase != Phase::Open || !(drawn || shown.stale)) {
         return;
     }
-    Picture& published = state.published;
-    published.width = picture::width();
-    published.height = picture::height();
-    published.pixels.assign(
-        picture::pixels(),
-        picture::pixels() + static_cast<std::size_t>(published.width) * published.height);
-    state.publishedFresh = true;
+    const picture::ShownHolds holds =
+        shown.stale ? picture::ShownHolds::anything : picture::ShownHolds::lastCopy;
+    const std::vector<picture::Area> areas =
+        picture::copyChangesTo(shown.pixels.data(), shown.width, holds);
+    shown.changed.insert(shown.changed.end(), areas.begin(), areas.end());
+    // However many pictures come between two presents, the list stays short.
+    shown.changed = dibAreas::merged(std::move(shown.changed));
     publishedRevision = picture::revision();
-    if (!state.wakePending) {
+    shown.stale = false;
+    if (!shown.changed.empty() && !state.wakePending) {
         state.wakePending = PostMessageW(state.window, publishedMessage, 0, 0) != 0;
     }
 }
