@@ -6,8 +6,10 @@ it takes them).
 While it lasts the resident memory stays bounded (the console key queue keeps at most
 1024 codes and drops the rest), and the game keeps ticking and drawing: every waiting
 key ends a wait at once, so every iteration ticks straight away and the pieces race
-down. Afterwards the close box still ends the program with status 0 and the terminal
-as it was. The key is the letter x, which the game reads and ignores.
+down, until they have stacked up to the top and the summary shows, which a fast
+machine reaches within the flood. Afterwards the close box still ends the program with
+status 0 and the terminal as it was. The key is the letter x, which the game reads and
+ignores.
 
 Prints the rate reached and the memory seen.
 
@@ -25,8 +27,8 @@ from game_screen import Game, letter_of_colour
 from ways_out_support import TerminalFlood, WindowFlood, memory_kib
 
 BLOCKFALL = ""
-# At 300 rows a piece falling tick by tick needs 90 s to reach the bottom row, and a
-# game with every iteration ticking still lasts far longer than the flood.
+# At 300 rows a piece falling tick by tick needs 90 s to reach the bottom row; with every
+# iteration ticking, the game lasts a few seconds.
 ROWS, COLS = 300, 300
 FLOOD_SECONDS = 5.0
 WINDOW_KEYS_PER_SECOND = 100_000
@@ -44,6 +46,12 @@ class FloodTest(unittest.TestCase):
         self.addCleanup(self.game.close)
         harness.wait_for("the terminal in raw mode", self.game.program.in_raw_mode)
 
+    def summary_shown(self, image):
+        """The summary line is written from the board's top-left corner, which pieces that
+        fall straight down the middle never reach."""
+        light = sum(1 for x in range(1, 29) for y in range(1, 19) if min(image.rgb(x, y)) > 0xC0)
+        return light > 20
+
     def bottom_row_holds_a_piece(self, image):
         layout = self.game.layout
         return any(letter_of_colour(image.rgb(*layout.centre(ROWS - 1, col))) != "."
@@ -57,7 +65,8 @@ class FloodTest(unittest.TestCase):
         peak = rss_before
         flood.start()
         while flood.running():
-            screens.append(hashlib.sha1(self.game.image().pixels).digest())
+            image = self.game.image()
+            screens.append((hashlib.sha1(image.pixels).digest(), self.summary_shown(image)))
             peak = max(peak, memory_kib(pid)[1])
             time.sleep(SAMPLE_SECONDS)
         keys, seconds = flood.finish()
@@ -68,8 +77,9 @@ class FloodTest(unittest.TestCase):
 
         with self.subTest("memory stays bounded"):
             self.assertLessEqual(peak - rss_before, MEMORY_ALLOWANCE_KIB)
-        with self.subTest("the screen changes all through the flood"):
-            unchanged = sum(1 for before, after in zip(screens, screens[1:]) if before == after)
+        with self.subTest("the screen changes all through the flood, until the game ends"):
+            unchanged = sum(1 for (before, _), (after, ended) in zip(screens, screens[1:])
+                            if before == after and not ended)
             self.assertEqual(unchanged, 0, f"{unchanged} of {len(screens) - 1} samples "
                              f"{SAMPLE_SECONDS} s apart showed the screen unchanged")
         with self.subTest("the flood's keys hurry the fall"):
