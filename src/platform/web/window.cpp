@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "picture/picture.h"
+#include "platform/shared/areas.h"
 
 namespace {
 
@@ -72,22 +73,8 @@ void convert(const picture::Area& area) {
     }
 }
 
-picture::Area boundingBox(const std::vector<picture::Area>& areas) {
-    int left = areas.front().left;
-    int right = areas.front().left + areas.front().width;
-    for (const picture::Area& area : areas) {
-        left = std::min(left, area.left);
-        right = std::max(right, area.left + area.width);
-    }
-    const int top = areas.front().top;
-    const int bottom = areas.back().top + areas.back().height;
-    return {left, top, right - left, bottom - top};
-}
-
 void show(std::vector<picture::Area> areas) {
-    if (areas.size() > areasPerShow) {
-        areas = {boundingBox(areas)};
-    }
+    areas = areas::atMost(std::move(areas), areasPerShow);
     pageShow(reinterpret_cast<const std::uint8_t*>(shown.canvasPixels.data()), shown.width,
              shown.height, areas.data(), static_cast<int>(areas.size()));
 }

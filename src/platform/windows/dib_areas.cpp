@@ -22,23 +22,6 @@ void paint(HDC dc, const std::uint32_t* pixels, int width, const picture::Area& 
                       static_cast<UINT>(area.height), rows, &info, DIB_RGB_COLORS);
 }
 
-std::vector<picture::Area> merged(std::vector<picture::Area> areas) {
-    if (areas.size() <= areasPerPresent) {
-        return areas;
-    }
-    int left = areas.front().left;
-    int top = areas.front().top;
-    int right = left + areas.front().width;
-    int bottom = top + areas.front().height;
-    for (const picture::Area& area : areas) {
-        left = std::min(left, area.left);
-        top = std::min(top, area.top);
-        right = std::max(right, area.left + area.width);
-        bottom = std::max(bottom, area.top + area.height);
-    }
-    return {{left, top, right - left, bottom - top}};
-}
-
 std::optional<picture::Area> within(const RECT& rect, int width, int height) {
     const int left = std::max<int>(rect.left, 0);
     const int top = std::max<int>(rect.top, 0);

@@ -5,24 +5,16 @@
 
 #include <windows.h>
 
-#include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 #include "picture/picture.h"
 
 namespace dibAreas {
 
-// Most areas a present paints one by one; more are painted as the one that holds them.
-constexpr std::size_t areasPerPresent = 32;
-
 // Paints the area of the width x height picture in pixels at the same place of the
 // device context.
 void paint(HDC dc, const std::uint32_t* pixels, int width, const picture::Area& area);
-
-// The areas, or when there are more than areasPerPresent the one that holds them all.
-std::vector<picture::Area> merged(std::vector<picture::Area> areas);
 
 // The part of the rectangle that lies in a width x height picture; none when no pixel does.
 std::optional<picture::Area> within(const RECT& rect, int width, int height);

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "picture/picture.h"
+#include "platform/shared/areas.h"
 #include "platform/windows/console.h"
 #include "platform/windows/dib_areas.h"
 #include "platform/windows/key_records.h"
@@ -39,6 +40,9 @@ constexpr UINT publishedMessage = WM_APP + 1;
 constexpr wchar_t windowClassName[] = L"blockfall window";
 // A fixed size: no sizing border, no maximise box; a close box and a minimise box.
 constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
+
+// Most areas a present paints one by one; more are painted as the one that holds them.
+constexpr std::size_t areasPerPresent = 32;
 
 // ---- shared state --------------------------------------------------------------------
 
@@ -377,7 +381,7 @@ void publish() {
         picture::copyChangesTo(shown.pixels.data(), shown.width, holds);
     shown.changed.insert(shown.changed.end(), areas.begin(), areas.end());
     // However many pictures come between two presents, the list stays short.
-    shown.changed = dibAreas::merged(std::move(shown.changed));
+    shown.changed = areas::atMost(std::move(shown.changed), areasPerPresent);
     publishedRevision = picture::revision();
     shown.stale = false;
     if (!shown.changed.empty() && !state.wakePending) {

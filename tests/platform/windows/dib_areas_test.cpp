@@ -111,17 +111,6 @@ TEST(DibAreasTest, PaintsExactlyTheAreaFromTheSamePlace) {
     }
 }
 
-TEST(DibAreasTest, MoreAreasThanAPresentTakesBecomeTheOneHoldingThemAll) {
-    std::vector<Area> areas;
-    for (std::size_t index = 0; index < dibAreas::areasPerPresent; ++index) {
-        const int row = static_cast<int>(index);
-        areas.push_back({10 + row % 5, 2 * row + 4, 3, 1});
-    }
-    EXPECT_EQ(dibAreas::merged(areas), areas);
-    areas.push_back({1, 80, 2, 2});
-    EXPECT_EQ(dibAreas::merged(areas), (std::vector<Area>{{1, 4, 16, 78}}));
-}
-
 TEST(DibAreasTest, AskedRectangleKeepsOnlyThePictureItCovers) {
     struct Case {
         RECT asked;
