@@ -248,8 +248,15 @@ void markAllChanged() {
 }
 
 void forgetChanges() {
-    for (std::ptrdiff_t y = 0; y < pictureHeight; ++y) {
-        rowDrawnOn[static_cast<std::size_t>(y)].add(bandOf(y).columns);
+    for (std::ptrdiff_t top = 0; top < pictureHeight; top += changeBandRows) {
+        const Columns columns = bandOf(top).columns;
+        if (!columns.any()) {
+            continue;
+        }
+        const std::ptrdiff_t end = std::min(pictureHeight, top + changeBandRows);
+        for (std::ptrdiff_t y = top; y < end; ++y) {
+            rowDrawnOn[static_cast<std::size_t>(y)].add(columns);
+        }
     }
     std::fill(changedBands.begin(), changedBands.end(), ChangedBand{});
     changedFromTop = 0;
@@ -599,8 +606,10 @@ void waitRow(std::ptrdiff_t y, std::ptrdiff_t left, std::ptrdiff_t right, std::u
 void forgetWaiting() {
     waitingColumns.count = 0;
     waitingRows.count = 0;
+    // Only rows the clear still waits for can hold columns it painted ahead.
+    const std::ptrdiff_t pending = std::min(pendingClear.clearedRows, pictureHeight);
+    std::fill(clearedAhead.begin() + pending, clearedAhead.end(), Columns{});
     pendingClear.clearedRows = pictureHeight;
-    std::fill(clearedAhead.begin(), clearedAhead.end(), Columns{});
     updateDirectHeight();
 }
 

@@ -95,15 +95,29 @@ TEST_F(CopyChanges, CopiesAllThatARedrawChanged) {
 
 // Long lines wait and are painted with the clear a band at a time; rows the frame makes
 // as they were are left alone, and only the cell that moved is found.
-void drawGridWithCellAt(int row, int col) {
-    picture::clear();
+enum class Reads { atTheEnd, afterEveryCall };
+
+void readIf(Reads reads) {
+    if (reads == Reads::afterEveryCall) {
+        picture::pixels();
+    }
+}
+
+void drawGrid(Reads reads) {
     picture::setLineAndTextColor(0x555555);
     for (int y = 0; y < height; y += 3) {
         picture::line(0, y, width - 1, y);
+        readIf(reads);
     }
     for (int x = 0; x < width; x += 3) {
         picture::line(x, height - 1, x, 0);
+        readIf(reads);
     }
+}
+
+void drawGridWithCellAt(int row, int col) {
+    picture::clear();
+    drawGrid(Reads::atTheEnd);
     drawSolid(col * 3, row * 3, col * 3 + 3, row * 3 + 3);
 }
 
@@ -156,14 +170,6 @@ struct Shape {
     Color color;
 };
 
-enum class Reads { atTheEnd, afterEveryCall };
-
-void readIf(Reads reads) {
-    if (reads == Reads::afterEveryCall) {
-        picture::pixels();
-    }
-}
-
 void drawShapes(const std::vector<Shape>& shapes, Reads reads) {
     for (const Shape& shape : shapes) {
         picture::setFillColor(shape.color);
@@ -182,15 +188,7 @@ void drawShapesAroundGrid(const std::vector<Shape>& before, const std::vector<Sh
     picture::clear();
     readIf(reads);
     drawShapes(before, reads);
-    picture::setLineAndTextColor(0x555555);
-    for (int y = 0; y < height; y += 3) {
-        picture::line(0, y, width - 1, y);
-        readIf(reads);
-    }
-    for (int x = 0; x < width; x += 3) {
-        picture::line(x, height - 1, x, 0);
-        readIf(reads);
-    }
+    drawGrid(reads);
     drawShapes(after, reads);
 }
 
