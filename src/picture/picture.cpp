@@ -532,13 +532,21 @@ void clearAhead(std::ptrdiff_t first, std::ptrdiff_t last, Columns columns) {
     }
 }
 
+// Before rows first..last are drawn on or compared: what waits is painted through them and
+// at least a band ahead.
+void paintWaitingFor(std::ptrdiff_t first, std::ptrdiff_t last) {
+    if (waitsAbove(last)) {
+        paintWaitingThrough(std::min(pictureHeight - 1, std::max(last, first + bandRows - 1)));
+    }
+}
+
 // Before a drawing call that paints on rows first..last in the given columns: what waits is
-// painted at least a band ahead, and the rows' bands are flagged as changed.
+// painted, and the rows' bands are flagged as changed.
 void prepareRows(std::ptrdiff_t first, std::ptrdiff_t last, Columns columns) {
     if (clearsAheadFor(first, columns)) {
         clearAhead(first, last, columns);
-    } else if (waitsAbove(last)) {
-        paintWaitingThrough(std::min(pictureHeight - 1, std::max(last, first + bandRows - 1)));
+    } else {
+        paintWaitingFor(first, last);
     }
     markDrawnOn(first, last, columns);
     updateDirectHeight();
@@ -1001,53 +1009,42 @@ namespace {
 // the screen a copy of its own, where a few unchanged rows copied along cost less.
 constexpr std::ptrdiff_t areaGapRows = 16;
 
-// The columns first..last of a row, from its first differing pixel to its last.
-struct Span {
-    std::ptrdiff_t first;
-    std::ptrdiff_t last;
-};
-
-// The row is known to differ somewhere in the columns.
-Span differingSpan(const std::uint32_t* drawn, const std::uint32_t* shown, Columns columns) {
-    std::ptrdiff_t first = columns.left;
-    while (drawn[first] == shown[first]) {
-        ++first;
+// A row's columns from its first differing pixel to its last; the row is known to differ
+// somewhere in the columns given.
+Columns differingColumns(const std::uint32_t* drawn, const std::uint32_t* shown, Columns columns) {
+    Columns differing = columns;
+    while (drawn[differing.left] == shown[differing.left]) {
+        ++differing.left;
     }
-    std::ptrdiff_t last = columns.right;
-    while (drawn[last] == shown[last]) {
-        --last;
+    while (drawn[differing.right] == shown[differing.right]) {
+        --differing.right;
     }
-    return {first, last};
+    return differing;
 }
 
 struct AreaBuilder {
     std::vector<Area> areas;
-    bool open = false;
     std::ptrdiff_t top = 0;
     std::ptrdiff_t bottom = 0;
-    std::ptrdiff_t left = 0;
-    std::ptrdiff_t right = 0;
+    // Those of the open area; none while no area is open.
+    Columns columns;
 
     void close() {
-        if (open) {
-            areas.push_back({static_cast<int>(left), static_cast<int>(top),
-                             static_cast<int>(right - left + 1),
+        if (columns.any()) {
+            areas.push_back({static_cast<int>(columns.left), static_cast<int>(top),
+                             static_cast<int>(columns.right - columns.left + 1),
                              static_cast<int>(bottom - top + 1)});
         }
     }
 
-    void add(std::ptrdiff_t y, Span span) {
-        if (open && y - bottom <= areaGapRows) {
-            bottom = y;
-            left = std::min(left, span.first);
-            right = std::max(right, span.last);
-            return;
+    void add(std::ptrdiff_t y, Columns differing) {
+        if (!columns.any() || y - bottom > areaGapRows) {
+            close();
+            top = y;
+            columns = {};
         }
-        close();
-        open = true;
-        top = bottom = y;
-        left = span.first;
-        right = span.last;
+        bottom = y;
+        columns.add(differing);
     }
 };
 
@@ -1067,9 +1064,7 @@ std::vector<Area> copyChangesTo(std::uint32_t* shown, std::ptrdiff_t rowPixels, 
     for (std::ptrdiff_t top = 0; top < pictureHeight; top += changeBandRows) {
         const std::ptrdiff_t bottom = std::min(pictureHeight, top + changeBandRows) - 1;
         // Painting what waits may flag the band.
-        if (waitsAbove(bottom)) {
-            paintWaitingThrough(std::min(pictureHeight - 1, top + bandRows - 1));
-        }
+        paintWaitingFor(top, bottom);
         const Columns compared = holds == ShownHolds::lastCopy ? bandOf(top).columns : allColumns();
         if (!compared.any()) {
             continue;
@@ -1082,11 +1077,11 @@ std::vector<Area> copyChangesTo(std::uint32_t* shown, std::ptrdiff_t rowPixels, 
             if (std::memcmp(drawn + compared.left, target + compared.left, bytes) == 0) {
                 continue;
             }
-            const Span span = differingSpan(drawn, target, compared);
-            std::memcpy(
-                target + span.first, drawn + span.first,
-                static_cast<std::size_t>(span.last - span.first + 1) * sizeof(std::uint32_t));
-            builder.add(y, span);
+            const Columns differing = differingColumns(drawn, target, compared);
+            std::memcpy(target + differing.left, drawn + differing.left,
+                        static_cast<std::size_t>(differing.right - differing.left + 1) *
+                            sizeof(std::uint32_t));
+            builder.add(y, differing);
         }
     }
     forgetChanges();
