@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "display/decimal.h"
 #include "playfield/board.h"
@@ -129,21 +128,11 @@ void drawCellsOf(RowOfCells row) {
     }
 }
 
-// Most rows of a large board in play hold no piece: a test of the whole row, with no early
-// exit so that the compiler compares many cells at once, passes them over.
-bool holdsCells(const std::vector<std::int32_t>& row) {
-    std::int32_t occupied = 0;
-#pragma GCC unroll 4
-    for (std::int32_t value : row) {
-        occupied |= static_cast<std::int32_t>(value > 0);
-    }
-    return occupied != 0;
-}
-
 void drawCells() {
     int rows = boardRows;
     for (int i = 0; i < rows; ++i) {
-        if (!holdsCells(board[i])) {
+        // Most rows of a large board in play hold no piece.
+        if (!anyCellOf(board[i], [](std::int32_t value) { return value > 0; })) {
             continue;
         }
         drawRowOfCells({i > 0 ? board[i - 1].data() : nullptr, board[i].data(),

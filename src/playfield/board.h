@@ -30,3 +30,16 @@ extern bool turnBias;
 
 // Makes the board exactly boardRows rows of boardCols cells, new cells 0.
 void sizeBoard();
+
+// Whether a cell of the row passes the test. Every cell is tested, with no early exit and
+// the answers collected into an int, so that the compiler tests many at once: the rows the
+// frame and the row rules scan mostly hold no such cell, and are passed over fast.
+template <typename Test>
+bool anyCellOf(const std::vector<std::int32_t>& row, Test test) {
+    std::int32_t found = 0;
+#pragma GCC unroll 4
+    for (std::int32_t value : row) {
+        found |= static_cast<std::int32_t>(test(value));
+    }
+    return found != 0;
+}

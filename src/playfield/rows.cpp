@@ -11,15 +11,8 @@
 
 namespace {
 
-// Every row of the board is tested, so the test has no early exit and collects into an
-// int, which lets the compiler compare many cells at once.
 bool rowIsFull(const std::vector<std::int32_t>& row) {
-    std::int32_t empty = 0;
-#pragma GCC unroll 4
-    for (std::int32_t value : row) {
-        empty |= static_cast<std::int32_t>(value == 0);
-    }
-    return empty == 0;
+    return !anyCellOf(row, [](std::int32_t value) { return value == 0; });
 }
 
 // A byte for each value from the least to the greatest in the full rows, so that telling
@@ -110,16 +103,6 @@ void collapse(const std::vector<std::int32_t>& fullRows) {
     }
 }
 
-// Whether the row holds a value in the marks' range, tested like rowIsFull.
-bool rowHoldsRange(const std::vector<std::int32_t>& row, const SerialMarks& range) {
-    std::int32_t inRange = 0;
-#pragma GCC unroll 4
-    for (std::int32_t value : row) {
-        inRange |= static_cast<std::int32_t>(range.inRange(value));
-    }
-    return inRange != 0;
-}
-
 // Marks each serial of the full rows that a cell of the board still holds, found in one
 // pass: a piece that lay wholly in the full rows has left nothing to settle. Rows with no
 // value in the range are passed over whole.
@@ -127,7 +110,7 @@ SerialMarks serialsLeft(const SerialMarks& met) {
     SerialMarks left = met;
     std::fill(left.marks.begin(), left.marks.end(), 0);
     for (const auto& row : board) {
-        if (!rowHoldsRange(row, left)) {
+        if (!anyCellOf(row, [&left](std::int32_t value) { return left.inRange(value); })) {
             continue;
         }
         for (std::int32_t value : row) {
