@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <ostream>
 #include <random>
+#include <string>
 
 #include "playfield/playfield.h"
 #include "playfield_fixture.h"
@@ -14,8 +15,9 @@ namespace {
 
 constexpr std::int32_t piece = 1;
 
+// The board as drawn by boardText, which every value here (1 to 9) has a symbol in.
 struct Outcome {
-    Board board;
+    std::string board;
     GameState state;
     std::int32_t score;
 
@@ -25,13 +27,7 @@ struct Outcome {
 void PrintTo(const Outcome& outcome, std::ostream* out) {
     *out << "state ";
     PrintTo(outcome.state, out);
-    *out << ", score " << outcome.score << ", board:\n";
-    for (const auto& row : outcome.board) {
-        for (std::int32_t cell : row) {
-            *out << (cell == 0 ? '.' : static_cast<char>('0' + cell % 10));
-        }
-        *out << '\n';
-    }
+    *out << ", score " << outcome.score << ", board:\n" << outcome.board;
 }
 
 // The fall repeated with the same flags until it changes nothing: blocked, or no cells.
@@ -43,7 +39,7 @@ Outcome fallRowByRow(bool lockWhenBlocked) {
         movePiece(pieceMove::fall, &state, piece, &score, lockWhenBlocked, /*dropStep=*/true,
                   /*dropToBottom=*/false);
         if (board == before) {
-            return {board, state, score};
+            return {boardText(), state, score};
         }
     }
 }
@@ -53,7 +49,7 @@ Outcome dropToTheBottom(bool lockWhenBlocked) {
     std::int32_t score = 0;
     movePiece(pieceMove::fall, &state, piece, &score, lockWhenBlocked, /*dropStep=*/true,
               /*dropToBottom=*/true);
-    return {board, state, score};
+    return {boardText(), state, score};
 }
 
 // Other pieces scattered at random, and the piece: one to four cells anywhere in a box of
