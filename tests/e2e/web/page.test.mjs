@@ -63,6 +63,9 @@ async function startLayout(page, rows, cols) {
     return layoutOf(rows, cols, (await canvasSize(page)).height);
 }
 
+// A board without its top four rows, where the next piece enters.
+const belowEntry = (board) => board.split('\n').slice(4).join('\n');
+
 // What the canvas must show at any moment: no pixel at odds with the cells around it, and
 // a preview that is empty or one shape in one colour.
 function assertWhole(seen, what) {
@@ -240,8 +243,7 @@ describe('the keys', () => {
             await player.drop();
             const expected = boardOf(20, 10, new Map([...landing].map((key) => [key, 1])));
             await waitFor('the piece at the bottom', async () => {
-                const board = (await layout.board(page)).split('\n');
-                return board.slice(4).join('\n') === expected.split('\n').slice(4).join('\n');
+                return belowEntry(await layout.board(page)) === belowEntry(expected);
             });
             assert.deepEqual(await scrolled(), before);
         }));
@@ -302,10 +304,10 @@ describe('a full row', () => {
             });
             assertWhole(emptiedSeen, 'the full row emptied');
             await waitForConsole(page, consoleBefore + '0');
-            const settled = boardOf(rows, cols, collapsed).split('\n').slice(4).join('\n');
+            const settled = belowEntry(boardOf(rows, cols, collapsed));
             const settledSeen = await waitFor('the rows above sunk', async () => {
                 const seen = await layout.snapshot(page);
-                return seen.board.split('\n').slice(4).join('\n') === settled && seen;
+                return belowEntry(seen.board) === settled && seen;
             });
             assertWhole(settledSeen, 'the rows above sunk');
             player.afterClear();
