@@ -7,12 +7,10 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <map>
-#include <string>
-#include <tuple>
-#include <utility>
+#include <string_view>
 
 #include "font_characters.h"
+#include "platform/shared/recent.h"
 
 namespace {
 
@@ -33,19 +31,6 @@ EM_JS(void, pageTextCoverage,
 // No screen is wider: a longer text is cut there rather than asking the canvas for a box
 // it cannot make.
 constexpr int maxBoxWidth = 8192;
-// A frame's few texts repeat every tick; each costs the canvas a read-back, so they are kept.
-constexpr std::size_t maxTexts = 64;
-
-using TextKey = std::pair<picture::TextStyle, std::u16string>;
-
-struct KeyOrder {
-    bool operator()(const TextKey& a, const TextKey& b) const {
-        const picture::TextStyle& x = a.first;
-        const picture::TextStyle& y = b.first;
-        return std::tie(x.height, x.width, x.face, a.second) <
-               std::tie(y.height, y.width, y.face, b.second);
-    }
-};
 
 void render(int height, int width, std::u16string_view text, TextImage& image) {
     const int length = static_cast<int>(text.size());
@@ -61,19 +46,12 @@ void render(int height, int width, std::u16string_view text, TextImage& image) {
 
 namespace glyphs {
 
+// Each text costs the canvas a read-back, so the frame's few are kept.
 const TextImage& renderText(const picture::TextStyle& style, std::u16string_view text) {
-    static std::map<TextKey, TextImage, KeyOrder> rendered;
-    TextKey key{style, std::u16string(text)};
-    if (auto known = rendered.find(key); known != rendered.end()) {
-        return known->second;
-    }
-    if (rendered.size() >= maxTexts) {
-        rendered.clear();
-    }
-    TextImage& image = rendered[key];
-    render(std::clamp(style.height, 1, maxTextHeight), std::clamp(style.width, 0, maxTextHeight),
-           text, image);
-    return image;
+    return renderRecentText(style, text, [&](TextImage& image) {
+        render(std::clamp(style.height, 1, maxTextHeight),
+               std::clamp(style.width, 0, maxTextHeight), text, image);
+    });
 }
 
 // Every face is drawn in the page's font, which holds the characters the program writes.

@@ -191,8 +191,9 @@ var page = (function() {
         if (resized) {
             canvas.width = picture.width * scale;
             canvas.height = picture.height * scale;
+            // Resizing also resets the context, whose smoothing would blur the squares.
+            windowContext.imageSmoothingEnabled = false;
         }
-        windowContext.imageSmoothingEnabled = false;
         for (let i = 0; i < areas.length; i += 4) {
             const left = areas[i];
             const top = areas[i + 1];

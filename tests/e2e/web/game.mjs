@@ -32,12 +32,7 @@ const rowCol = (key) => key.split(',').map(Number);
 const sameCells = (a, b) => a.size === b.size && [...a].every((key) => b.has(key));
 const sorted = (cells) => [...cells].sort().join(' ');
 
-export function shapeCells(index) {
-    const cells = new Set();
-    shapes[index].forEach(
-        (line, row) => [...line].forEach((mark, col) => mark === '#' && cells.add(cell(row, col))));
-    return cells;
-}
+export const shapeCells = (index) => cellsOf(shapes[index].join('\n'), '#');
 
 export function moved(cells, rows = 0, cols = 0) {
     return new Set([...cells].map(rowCol).map(([row, col]) => cell(row + rows, col + cols)));
@@ -200,13 +195,13 @@ export function layoutOf(rows, cols, canvasHeight) {
     return new Layout(rows, cols, canvasHeight / rows);
 }
 
-// The full rows, bottom first, as the game finds them.
-function fullRows(rows, cols, serials) {
+// The full rows, bottom first, as the game finds them; cells is anything with has(cell).
+function fullRows(rows, cols, cells) {
     const full = [];
     for (let row = rows - 1; row >= 0; --row) {
         let complete = true;
         for (let col = 0; col < cols; ++col) {
-            complete &&= serials.has(cell(row, col));
+            complete &&= cells.has(cell(row, col));
         }
         if (complete) {
             full.push(row);
@@ -334,16 +329,9 @@ export class Player {
     rating(landedCells) {
         const filled = new Set([...this.landed.keys(), ...landedCells]);
         const {rows, cols} = this.layout;
-        let complete = 0;
+        const complete = fullRows(rows, cols, filled).length;
         let holes = 0;
         const heights = [];
-        for (let row = 0; row < rows; ++row) {
-            let full = true;
-            for (let col = 0; col < cols; ++col) {
-                full &&= filled.has(cell(row, col));
-            }
-            complete += full;
-        }
         for (let col = 0; col < cols; ++col) {
             let top = rows;
             for (let row = rows - 1; row >= 0; --row) {

@@ -57,6 +57,15 @@ async function canvasSize(page) {
     });
 }
 
+// Past the two questions, with the board's layout as the shown canvas has it.
+async function startLayout(page, rows, cols) {
+    await startGame(page, rows, cols);
+    return layoutOf(rows, cols, (await canvasSize(page)).height);
+}
+
+// A board without its top four rows, where the next piece enters.
+const belowEntry = (board) => board.split('\n').slice(4).join('\n');
+
 // What the canvas must show at any moment: no pixel at odds with the cells around it, and
 // a preview that is empty or one shape in one colour.
 function assertWhole(seen, what) {
@@ -173,8 +182,7 @@ describe('the window', () => {
         'shows the first piece as shape 0 in red at the top centre, and the labels in the ' +
             'page\'s own font',
         (t) => withPage(t, {scale: 2}, async (page) => {
-            await startGame(page, 20, 11);
-            const layout = layoutOf(20, 11, (await canvasSize(page)).height);
+            const layout = await startLayout(page, 20, 11);
             const board = await waitFor('the first piece', async () => {
                 const seen = await layout.board(page);
                 return seen.replace(/[.\n]/g, '') !== '' && seen;
@@ -207,8 +215,7 @@ describe('the keys', () => {
         'reach the game and leave the page where it is: the arrows shift and turn the ' +
             'piece, s drops it',
         (t) => withPage(t, {viewport: {width: 400, height: 700}}, async (page) => {
-            await startGame(page, 20, 10);
-            const layout = layoutOf(20, 10, (await canvasSize(page)).height);
+            const layout = await startLayout(page, 20, 10);
             const player = new Player(page, layout);
             // The window is wider and the page taller than the browser's: the arrows and
             // the space bar would scroll them, were they not the game's.
@@ -236,8 +243,7 @@ describe('the keys', () => {
             await player.drop();
             const expected = boardOf(20, 10, new Map([...landing].map((key) => [key, 1])));
             await waitFor('the piece at the bottom', async () => {
-                const board = (await layout.board(page)).split('\n');
-                return board.slice(4).join('\n') === expected.split('\n').slice(4).join('\n');
+                return belowEntry(await layout.board(page)) === belowEntry(expected);
             });
             assert.deepEqual(await scrolled(), before);
         }));
@@ -254,8 +260,7 @@ describe('the keys', () => {
     ];
     for (const held of heldKeys) {
         test(held.what, (t) => withPage(t, {}, async (page) => {
-                            await startGame(page, 25, 10);
-                            const layout = layoutOf(25, 10, (await canvasSize(page)).height);
+                            const layout = await startLayout(page, 25, 10);
                             const player = new Player(page, layout);
                             const cells = await player.waitForNextPiece();
                             const [top, left] = [0, 1].map(
@@ -288,8 +293,7 @@ describe('a full row', () => {
             // Tall enough that the player always has room to steer.
             const rows = 30;
             const cols = 10;
-            await startGame(page, rows, cols);
-            const layout = layoutOf(rows, cols, (await canvasSize(page)).height);
+            const layout = await startLayout(page, rows, cols);
             const player = new Player(page, layout);
             const consoleBefore = await consoleText(page);
             await player.steerUntilARowIsFull();
@@ -300,10 +304,10 @@ describe('a full row', () => {
             });
             assertWhole(emptiedSeen, 'the full row emptied');
             await waitForConsole(page, consoleBefore + '0');
-            const settled = boardOf(rows, cols, collapsed).split('\n').slice(4).join('\n');
+            const settled = belowEntry(boardOf(rows, cols, collapsed));
             const settledSeen = await waitFor('the rows above sunk', async () => {
                 const seen = await layout.snapshot(page);
-                return seen.board.split('\n').slice(4).join('\n') === settled && seen;
+                return belowEntry(seen.board) === settled && seen;
             });
             assertWhole(settledSeen, 'the rows above sunk');
             player.afterClear();
@@ -319,8 +323,7 @@ describe('the canvas', () => {
         'shows exactly the new picture after every move and every new piece, at 2 device ' +
             'pixels a pixel',
         (t) => withPage(t, {scale: 2}, async (page) => {
-            await startGame(page, 20, 10);
-            const player = new Player(page, layoutOf(20, 10, (await canvasSize(page)).height));
+            const player = new Player(page, await startLayout(page, 20, 10));
             for (let piece = 0; piece < 3; ++piece) {
                 await player.waitForNextPiece();
                 await assertShowsPlay(page, player, `piece ${player.serial} entered`);
@@ -337,8 +340,7 @@ describe('the canvas', () => {
     test(
         'shows all of the picture again, and then every change, when the pixel scale changes',
         (t) => withPage(t, {}, async (page, context) => {
-            await startGame(page, 20, 10);
-            const player = new Player(page, layoutOf(20, 10, (await canvasSize(page)).height));
+            const player = new Player(page, await startLayout(page, 20, 10));
             await player.waitForNextPiece();
             await player.drop();
             await player.waitForNextPiece();
@@ -365,8 +367,7 @@ describe('the end', () => {
     test(
         'shows the summary line, and Esc ends the program; play again starts anew',
         (t) => withPage(t, {viewport: {width: 800, height: 600}}, async (page, context) => {
-            await startGame(page, 10, 10);
-            const layout = layoutOf(10, 10, (await canvasSize(page)).height);
+            const layout = await startLayout(page, 10, 10);
             const width = (await canvasSize(page)).width;
             const consoleInPlay = await consoleText(page);
             // Everything the game needs is loaded: it plays to its end without the network.
