@@ -153,12 +153,6 @@ void waitForRecords(DWORD milliseconds) {
     WaitForSingleObject(console::keyInputHandle, milliseconds);
 }
 
-std::int64_t performanceFrequency() {
-    LARGE_INTEGER frequency{};
-    QueryPerformanceFrequency(&frequency);
-    return frequency.QuadPart;
-}
-
 }  // namespace
 
 void startPlatform() {
@@ -201,9 +195,7 @@ int readKey() {
 void waitForKeyOrDeadline(std::int64_t deadlineNanoseconds) {
     window::publish();
     if (!console::hasConsole()) {
-        // The queue waits on its own clock: the same time left, counted there.
-        const std::int64_t left = deadlineNanoseconds - monotonicNanoseconds();
-        console::windowKeys().waitUntil(monotonicClockNanoseconds() + left);
+        console::windowKeys().waitUntil(deadlineNanoseconds);
         return;
     }
     while (!takeWaitingRecords()) {
@@ -216,12 +208,9 @@ void waitForKeyOrDeadline(std::int64_t deadlineNanoseconds) {
     }
 }
 
+// The key queue's clock, so that its wait takes the game's deadlines as they are.
 std::int64_t monotonicNanoseconds() {
-    static const std::int64_t frequency = performanceFrequency();
-    LARGE_INTEGER counter{};
-    QueryPerformanceCounter(&counter);
-    const std::int64_t ticks = counter.QuadPart;
-    return ticks / frequency * 1'000'000'000 + ticks % frequency * 1'000'000'000 / frequency;
+    return monotonicClockNanoseconds();
 }
 
 std::int64_t calendarSeconds() {
