@@ -93,8 +93,7 @@ void passKey(const KEY_EVENT_RECORD& key) {
 }
 
 void enterGame() {
-    if (keyInputHandle != INVALID_HANDLE_VALUE &&
-        GetConsoleMode(keyInputHandle, &inputModeBefore)) {
+    if (hasConsole() && GetConsoleMode(keyInputHandle, &inputModeBefore)) {
         // Key presses one by one, unechoed; Ctrl+C stays a signal, which the handler
         // below ignores. Mouse and window records are not asked for.
         SetConsoleMode(keyInputHandle, ENABLE_PROCESSED_INPUT | ENABLE_EXTENDED_FLAGS);
