@@ -93,8 +93,7 @@ void passKey(const KEY_EVENT_RECORD& key) {
 }
 
 void enterGame() {
-    if (keyInputHandle != INVALID_HANDLE_VALUE &&
-        GetConsoleMode(keyInputHandle, &inputModeBefore)) {
+    if (hasConsole() && GetConsoleMode(keyInputHandle, &inputModeBefore)) {
         // Key presses one by one, unechoed; Ctrl+C stays a signal, which the handler
         // below ignores. Mouse and window records are not asked for.
         SetConsoleMode(keyInputHandle, ENABLE_PROCESSED_INPUT | ENABLE_EXTENDED_FLAGS);
@@ -153,12 +152,6 @@ void waitForRecords(DWORD milliseconds) {
     WaitForSingleObject(console::keyInputHandle, milliseconds);
 }
 
-std::int64_t performanceFrequency() {
-    LARGE_INTEGER frequency{};
-    QueryPerformanceFrequency(&frequency);
-    return frequency.QuadPart;
-}
-
 }  // namespace
 
 void startPlatform() {
@@ -201,9 +194,7 @@ int readKey() {
 void waitForKeyOrDeadline(std::int64_t deadlineNanoseconds) {
     window::publish();
     if (!console::hasConsole()) {
-        // The queue waits on its own clock: the same time left, counted there.
-        const std::int64_t left = deadlineNanoseconds - monotonicNanoseconds();
-        console::windowKeys().waitUntil(monotonicClockNanoseconds() + left);
+        console::windowKeys().waitUntil(deadlineNanoseconds);
         return;
     }
     while (!takeWaitingRecords()) {
@@ -216,12 +207,9 @@ void waitForKeyOrDeadline(std::int64_t deadlineNanoseconds) {
     }
 }
 
+// The key queue's clock, so that its wait takes the game's deadlines as they are.
 std::int64_t monotonicNanoseconds() {
-    static const std::int64_t frequency = performanceFrequency();
-    LARGE_INTEGER counter{};
-    QueryPerformanceCounter(&counter);
-    const std::int64_t ticks = counter.QuadPart;
-    return ticks / frequency * 1'000'000'000 + ticks % frequency * 1'000'000'000 / frequency;
+    return monotonicClockNanoseconds();
 }
 
 std::int64_t calendarSeconds() {

@@ -9,13 +9,7 @@ namespace dibAreas {
 // 0; within the whole picture the source y would count from the picture's bottom row,
 // even for a top-down bitmap.
 void paint(HDC dc, const std::uint32_t* pixels, int width, const picture::Area& area) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -area.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = topDownBitmap(width, area.height);
     const std::uint32_t* rows = pixels + static_cast<std::ptrdiff_t>(area.top) * width;
     SetDIBitsToDevice(dc, area.left, area.top, static_cast<DWORD>(area.width),
                       static_cast<DWORD>(area.height), area.left, 0, 0,

@@ -12,6 +12,19 @@
 
 namespace dibAreas {
 
+// The description of a width x height bitmap in that format (the glyphs draw into one too).
+inline BITMAPINFO topDownBitmap(int width, int height) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    // Negative: the first row is the top one.
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    return info;
+}
+
 // Paints the area of the width x height picture in pixels at the same place of the
 // device context.
 void paint(HDC dc, const std::uint32_t* pixels, int width, const picture::Area& area);

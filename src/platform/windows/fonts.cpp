@@ -15,6 +15,7 @@
 
 #include "picture/glyphs.h"
 #include "platform/shared/recent.h"
+#include "platform/windows/dib_areas.h"
 
 namespace {
 
@@ -151,13 +152,7 @@ std::vector<int> advancesOf(HDC context, const std::wstring& text, double scale)
 // its coverage: grey antialiasing gives the three colours alike.
 void drawCoverage(HDC context, const std::wstring& text, const std::vector<int>& advances,
                   TextImage& image) {
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    info.bmiHeader.biWidth = image.width;
-    info.bmiHeader.biHeight = -image.height;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
+    const BITMAPINFO info = dibAreas::topDownBitmap(image.width, image.height);
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(context, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     const std::size_t pixelCount = static_cast<std::size_t>(image.width) * image.height;

@@ -1,7 +1,5 @@
 #include "platform/windows/key_records.h"
 
-#include <array>
-
 #include "seam/key_codes.h"
 
 namespace keyRecords {
@@ -20,7 +18,7 @@ struct ExtendedKey {
     bool alwaysExtendedPrefix;
 };
 
-constexpr std::array<ExtendedKey, 22> extendedKeys{{
+constexpr ExtendedKey extendedKeys[] = {
     {VK_UP, keyCode::up, false},
     {VK_LEFT, keyCode::left, false},
     {VK_RIGHT, keyCode::right, false},
@@ -43,7 +41,7 @@ constexpr std::array<ExtendedKey, 22> extendedKeys{{
     {VK_F10, 68, false},
     {VK_F11, 133, true},
     {VK_F12, 134, true},
-}};
+};
 
 const ExtendedKey* extendedKeyOf(WORD virtualKey) {
     for (const ExtendedKey& key : extendedKeys) {

@@ -82,7 +82,6 @@ std::uint64_t publishedRevision = 0;
 
 // The window thread's own.
 struct Viewer {
-    HWND window = nullptr;
     std::int64_t lastPresent = std::numeric_limits<std::int64_t>::min() / 2;
     // The outer size that gives the asked client area; it may be larger than the screen.
     SIZE frame{};
@@ -100,11 +99,11 @@ Viewer viewer;
 void present(Shared& state) {
     std::lock_guard lock(state.mutex);
     Shown& shown = state.shown;
-    HDC dc = GetDC(viewer.window);
+    HDC dc = GetDC(state.window);
     for (const picture::Area& area : shown.changed) {
         dibAreas::paint(dc, shown.pixels.data(), shown.width, area);
     }
-    ReleaseDC(viewer.window, dc);
+    ReleaseDC(state.window, dc);
     shown.changed.clear();
 }
 
@@ -334,7 +333,6 @@ void runWindowThread(Shared& state, int width, int height) {
         state.changed.notify_all();
     }
     if (window != nullptr) {
-        viewer.window = window;
         runMessageLoop(state);
     }
 }
