@@ -181,7 +181,8 @@ void convertIntoSurface(const Shown& shown, SDL_Surface* surface, const SDL_Rect
 
 // Under the mutex, so that the game thread does not store into the surface while the
 // X server copies from it (SDL's X11 update returns once the server has its pixels). An
-// exposed window gets all of it again.
+// exposed window gets all of the picture again: a surface made larger than the picture
+// (a window manager may size the window) has nothing to show beyond it.
 void present(Shared& state, Viewer& viewer) {
     std::lock_guard lock(state.mutex);
     Shown& shown = state.shown;
@@ -189,7 +190,7 @@ void present(Shared& state, Viewer& viewer) {
     shown.changed.clear();
     state.publishedFresh = false;
     if (viewer.exposed) {
-        areas = {{0, 0, viewer.surface->w, viewer.surface->h}};
+        areas = {{0, 0, state.requestedWidth, state.requestedHeight}};
     }
     areas = areasToPresent(std::move(areas), viewer.surface);
     if (areas.empty()) {
