@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -25,6 +24,7 @@
 #include "platform/linux/terminal.h"
 #include "platform/linux/x11_errors.h"
 #include "platform/linux/x11_keys.h"
+#include "platform/shared/areas.h"
 
 namespace window {
 namespace {
@@ -51,11 +51,9 @@ struct Shown {
     std::ptrdiff_t rowPixels = 0;
     std::vector<std::uint32_t> copy;
     bool converted = false;
-    // A new surface: the next publish compares the picture with it even if the picture
-    // has not changed.
-    bool stale = false;
-    // The picture's areas published since the last present.
-    std::vector<SDL_Rect> changed;
+    // Stale with each new surface: the next publish compares the picture with it even if
+    // the picture has not changed.
+    areas::Pending pending;
 };
 
 // What the game thread and the window thread share, under one mutex.
@@ -74,7 +72,6 @@ struct Shared {
     Uint32 wakeEvent = 0;
     bool wakePending = false;
     Shown shown;
-    bool publishedFresh = false;
     // The window thread has left SDL for good.
     bool threadEnded = false;
 };
@@ -84,9 +81,6 @@ Shared& shared() {
     static Shared& state = *new Shared;
     return state;
 }
-
-// The game thread's own: the revision of the picture it published last.
-std::uint64_t publishedRevision = 0;
 
 // The window thread's own.
 struct Viewer {
@@ -146,24 +140,18 @@ void attachSurface(Shared& state, SDL_Surface* surface) {
         shown.pixels = static_cast<std::uint32_t*>(surface->pixels);
         shown.rowPixels = surface->pitch / 4;
     }
-    shown.stale = true;
+    shown.pending.stale = true;
 }
 
-// The areas to present, clipped to the surface; too many become the one that holds
-// them all.
-std::vector<SDL_Rect> areasToPresent(std::vector<SDL_Rect> areas, const SDL_Surface* surface) {
-    if (areas.size() > areasPerPresent) {
-        SDL_Rect all = areas.front();
-        for (const SDL_Rect& area : areas) {
-            SDL_UnionRect(&all, &area, &all);
-        }
-        areas = {all};
-    }
+// The areas as SDL takes them, clipped to the surface.
+std::vector<SDL_Rect> onSurface(const std::vector<picture::Area>& areas,
+                                const SDL_Surface* surface) {
     const SDL_Rect whole{0, 0, surface->w, surface->h};
     std::vector<SDL_Rect> clipped;
-    for (const SDL_Rect& area : areas) {
+    for (const picture::Area& area : areas) {
+        const SDL_Rect rect{area.left, area.top, area.width, area.height};
         SDL_Rect inside;
-        if (SDL_IntersectRect(&area, &whole, &inside)) {
+        if (SDL_IntersectRect(&rect, &whole, &inside)) {
             clipped.push_back(inside);
         }
     }
@@ -181,26 +169,30 @@ void convertIntoSurface(const Shown& shown, SDL_Surface* surface, const SDL_Rect
 
 // Under the mutex, so that the game thread does not store into the surface while the
 // X server copies from it (SDL's X11 update returns once the server has its pixels). An
-// exposed window gets all of it again.
-void present(Shared& state, Viewer& viewer) {
+// exposed window gets all of the picture again: a surface made larger than the picture
+// (a window manager may size the window) has nothing to show beyond it. False when there
+// is nothing to present.
+bool present(Shared& state, Viewer& viewer) {
     std::lock_guard lock(state.mutex);
     Shown& shown = state.shown;
-    std::vector<SDL_Rect> areas = std::move(shown.changed);
-    shown.changed.clear();
-    state.publishedFresh = false;
-    if (viewer.exposed) {
-        areas = {{0, 0, viewer.surface->w, viewer.surface->h}};
+    if (!viewer.exposed && shown.pending.changed.empty()) {
+        return false;
     }
-    areas = areasToPresent(std::move(areas), viewer.surface);
-    if (areas.empty()) {
-        return;
+    std::vector<picture::Area> areas = std::exchange(shown.pending.changed, {});
+    if (viewer.exposed) {
+        areas = {{0, 0, state.requestedWidth, state.requestedHeight}};
+    }
+    const std::vector<SDL_Rect> rects = onSurface(areas, viewer.surface);
+    if (rects.empty()) {
+        return true;
     }
     if (shown.converted) {
-        for (const SDL_Rect& area : areas) {
-            convertIntoSurface(shown, viewer.surface, area);
+        for (const SDL_Rect& rect : rects) {
+            convertIntoSurface(shown, viewer.surface, rect);
         }
     }
-    SDL_UpdateWindowSurfaceRects(viewer.window, areas.data(), static_cast<int>(areas.size()));
+    SDL_UpdateWindowSurfaceRects(viewer.window, rects.data(), static_cast<int>(rects.size()));
+    return true;
 }
 
 // SDL makes a new surface when the old one no longer fits the window; the game thread's
@@ -216,16 +208,10 @@ void followSurface(Shared& state, Viewer& viewer) {
     attachSurface(state, surface);
 }
 
-bool freshAreas(Shared& state) {
-    std::lock_guard lock(state.mutex);
-    return state.publishedFresh;
-}
-
 void presentWhenDue(Shared& state, Viewer& viewer) {
     followSurface(state, viewer);
     bool due = SDL_GetTicks64() - viewer.lastPresent >= presentIntervalMilliseconds;
-    if (viewer.exposed || (due && freshAreas(state))) {
-        present(state, viewer);
+    if ((viewer.exposed || due) && present(state, viewer)) {
         viewer.lastPresent = SDL_GetTicks64();
         viewer.exposed = false;
     }
@@ -239,7 +225,7 @@ int waitLimitMilliseconds(Shared& state, const Viewer& viewer) {
     }
     {
         std::lock_guard lock(state.mutex);
-        if (!state.publishedFresh) {
+        if (state.shown.pending.changed.empty()) {
             return -1;
         }
     }
@@ -479,21 +465,10 @@ void open(int width, int height) {
 // window thread where: a piece that moves a row costs a few rows' copy, not the picture's.
 void publish() {
     Shared& state = shared();
-    const bool drawn = picture::revision() != publishedRevision;
     std::lock_guard lock(state.mutex);
     Shown& shown = state.shown;
-    if (state.phase != Phase::Open || !(drawn || shown.stale)) {
-        return;
-    }
-    const picture::ShownHolds holds =
-        shown.stale ? picture::ShownHolds::anything : picture::ShownHolds::lastCopy;
-    for (const picture::Area& area : picture::copyChangesTo(shown.pixels, shown.rowPixels, holds)) {
-        shown.changed.push_back({area.left, area.top, area.width, area.height});
-    }
-    publishedRevision = picture::revision();
-    shown.stale = false;
-    if (!shown.changed.empty()) {
-        state.publishedFresh = true;
+    if (state.phase == Phase::Open &&
+        areas::copyChanges(shown.pixels, shown.rowPixels, shown.pending, areasPerPresent)) {
         wakeWindowThread(state);
     }
 }

@@ -1,6 +1,7 @@
 #include "platform/shared/areas.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace areas {
 
@@ -19,6 +20,22 @@ std::vector<picture::Area> atMost(std::vector<picture::Area> areas, std::size_t 
         bottom = std::max(bottom, area.top + area.height);
     }
     return {{left, top, right - left, bottom - top}};
+}
+
+bool copyChanges(std::uint32_t* shown, std::ptrdiff_t rowPixels, Pending& pending,
+                 std::size_t most) {
+    if (picture::revision() == pending.revision && !pending.stale) {
+        return false;
+    }
+    const picture::ShownHolds holds =
+        pending.stale ? picture::ShownHolds::anything : picture::ShownHolds::lastCopy;
+    const std::vector<picture::Area> areas = picture::copyChangesTo(shown, rowPixels, holds);
+    pending.revision = picture::revision();
+    pending.stale = false;
+    pending.changed.insert(pending.changed.end(), areas.begin(), areas.end());
+    // However many pictures come between two presents, the list stays short.
+    pending.changed = atMost(std::move(pending.changed), most);
+    return !areas.empty();
 }
 
 }  // namespace areas

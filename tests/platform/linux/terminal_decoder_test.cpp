@@ -63,19 +63,27 @@ const DecoderCase decoderCases[] = {
     {"ControlByteBreaksSequence", "\x1b[\x03", false, {{keyCode::esc}, {91}, {3}}},
 };
 
+std::vector<keys::KeyCodes> decode(const std::string& bytes, bool pause) {
+    keys::TerminalDecoder decoder;
+    std::vector<keys::KeyCodes> decoded;
+    for (char byte : bytes) {
+        decoder.feed(static_cast<unsigned char>(byte), decoded);
+    }
+    if (pause) {
+        decoder.flush(decoded);
+    }
+    return decoded;
+}
+
+std::vector<keys::KeyCodes> decodeThenPause(const std::string& bytes) {
+    return decode(bytes, true);
+}
+
 class TerminalBytes : public testing::TestWithParam<DecoderCase> {};
 
 TEST_P(TerminalBytes, BecomeConsoleKeys) {
     const DecoderCase& c = GetParam();
-    keys::TerminalDecoder decoder;
-    std::vector<keys::KeyCodes> decoded;
-    for (char byte : c.bytes) {
-        decoder.feed(static_cast<unsigned char>(byte), decoded);
-    }
-    if (c.pause) {
-        decoder.flush(decoded);
-    }
-    EXPECT_EQ(decoded, c.keys);
+    EXPECT_EQ(decode(c.bytes, c.pause), c.keys);
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, TerminalBytes, testing::ValuesIn(decoderCases),
@@ -113,16 +121,6 @@ TEST(TerminalDecoder, EndlessSequenceIsNotHeldForEver) {
 bool wellFormed(const keys::KeyCodes& key) {
     return key.size() == 1 ? !keyCode::isPrefix(key[0])
                            : key.size() == 2 && keyCode::isPrefix(key[0]);
-}
-
-std::vector<keys::KeyCodes> decodeThenPause(const std::string& bytes) {
-    keys::TerminalDecoder decoder;
-    std::vector<keys::KeyCodes> decoded;
-    for (char byte : bytes) {
-        decoder.feed(static_cast<unsigned char>(byte), decoded);
-    }
-    decoder.flush(decoded);
-    return decoded;
 }
 
 TEST(TerminalDecoder, NulByteIsCtrlAtWithItsSecondCode) {
@@ -165,6 +163,6 @@ TEST_P(LongNumbers, NameNoKeyUnlessTheirValueDoes) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminal, LongNumbers, testing::ValuesIn(longNumberCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         namedCases::byName);
 
 }  // namespace
