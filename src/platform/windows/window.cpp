@@ -20,7 +20,6 @@
 #include <optional>
 #include <string>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include "picture/picture.h"
@@ -53,10 +52,8 @@ struct Shown {
     std::vector<std::uint32_t> pixels;
     int width = 0;
     int height = 0;
-    // A new buffer: the first publish compares every row of the picture with it.
-    bool stale = true;
-    // The areas published since the last present.
-    std::vector<picture::Area> changed;
+    // What it took of the picture, and the areas published since the last present.
+    areas::Pending pending;
 };
 
 enum class Phase { Closed, Open, Failed };
@@ -76,9 +73,6 @@ Shared& shared() {
     static Shared& state = *new Shared;
     return state;
 }
-
-// The game thread's own: the revision of the picture it published last.
-std::uint64_t publishedRevision = 0;
 
 // The window thread's own.
 struct Viewer {
@@ -100,16 +94,16 @@ void present(Shared& state) {
     std::lock_guard lock(state.mutex);
     Shown& shown = state.shown;
     HDC dc = GetDC(state.window);
-    for (const picture::Area& area : shown.changed) {
+    for (const picture::Area& area : shown.pending.changed) {
         dibAreas::paint(dc, shown.pixels.data(), shown.width, area);
     }
     ReleaseDC(state.window, dc);
-    shown.changed.clear();
+    shown.pending.changed.clear();
 }
 
 bool freshAreas(Shared& state) {
     std::lock_guard lock(state.mutex);
-    return !state.shown.changed.empty();
+    return !state.shown.pending.changed.empty();
 }
 
 void presentWhenDue(Shared& state) {
@@ -367,22 +361,13 @@ void open(int width, int height) {
 // window thread where: a piece that moves a row costs a few rows' copy, not the picture's.
 void publish() {
     Shared& state = shared();
-    const bool drawn = picture::revision() != publishedRevision;
     std::lock_guard lock(state.mutex);
     Shown& shown = state.shown;
-    if (state.phase != Phase::Open || !(drawn || shown.stale)) {
+    if (state.phase != Phase::Open) {
         return;
     }
-    const picture::ShownHolds holds =
-        shown.stale ? picture::ShownHolds::anything : picture::ShownHolds::lastCopy;
-    const std::vector<picture::Area> areas =
-        picture::copyChangesTo(shown.pixels.data(), shown.width, holds);
-    shown.changed.insert(shown.changed.end(), areas.begin(), areas.end());
-    // However many pictures come between two presents, the list stays short.
-    shown.changed = areas::atMost(std::move(shown.changed), areasPerPresent);
-    publishedRevision = picture::revision();
-    shown.stale = false;
-    if (!shown.changed.empty() && !state.wakePending) {
+    areas::copyChanges(shown.pixels.data(), shown.width, shown.pending, areasPerPresent);
+    if (!shown.pending.changed.empty() && !state.wakePending) {
         state.wakePending = PostMessageW(state.window, publishedMessage, 0, 0) != 0;
     }
 }
