@@ -15,10 +15,8 @@ Usage: test_hostile_input.py PATH_TO_BLOCKFALL
 """
 
 import os
-import pty
 import subprocess
 import sys
-import termios
 import threading
 import unittest
 
@@ -58,12 +56,8 @@ class InputRun(harness.PtyProgram):
     and the given standard input: a descriptor, a file, or subprocess.PIPE."""
 
     def __init__(self, stdin):
-        self.master, self.slave = pty.openpty()
-        self.settings_before = termios.tcgetattr(self.slave)
-        self.output = b""
-        self.process = subprocess.Popen(
-            [BLOCKFALL], stdin=stdin, stdout=self.slave, stderr=subprocess.PIPE, env=game_env(),
-            preexec_fn=with_controlling_terminal_on_stdout)
+        self.open_terminal()
+        self.start_program([BLOCKFALL], game_env(), stdin, with_controlling_terminal_on_stdout)
 
     def end_with_peak_kib(self):
         """Waits for the end; returns the status and the peak resident memory in KiB."""

@@ -97,14 +97,24 @@ class PtyProgram:
     window_timeout = 5.0
 
     def __init__(self, command, env, raw_with_signals=False):
+        self.open_terminal(raw_with_signals)
+        self.start_program(command, env, self.slave, as_player_terminal)
+
+    def open_terminal(self, raw_with_signals=False):
+        """The pseudo-terminal and its settings before the program starts. A subclass
+        whose program takes its standard input from elsewhere calls this and then
+        start_program() in place of __init__."""
         self.master, self.slave = pty.openpty()
         if raw_with_signals:
             set_raw_with_signals(self.slave)
         self.settings_before = termios.tcgetattr(self.slave)
         self.output = b""
-        self.process = subprocess.Popen(
-            command, stdin=self.slave, stdout=self.slave, stderr=subprocess.PIPE, env=env,
-            preexec_fn=as_player_terminal)
+
+    def start_program(self, command, env, stdin, setup):
+        """Starts the program with the given standard input, its standard output on the
+        terminal and its standard error a pipe; setup runs in the child before it."""
+        self.process = subprocess.Popen(command, stdin=stdin, stdout=self.slave,
+                                        stderr=subprocess.PIPE, env=env, preexec_fn=setup)
 
     @property
     def pid(self):
