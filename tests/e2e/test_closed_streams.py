@@ -54,7 +54,7 @@ class ClosedStreamsTest(unittest.TestCase):
         self.addCleanup(self.server.stop)
 
     def start(self, closed, stdin="terminal"):
-        program = ClosedStreamsRun(self.server.env(harness.env_without_display()), closed, stdin)
+        program = ClosedStreamsRun(self.server.program_env(), closed, stdin)
         self.addCleanup(program.close)
         return program
 

@@ -35,20 +35,8 @@ ENDLESS_ANSWER_BYTES = 256 << 20
 # Allocator slack; an answer kept whole would add its own size.
 MEMORY_ALLOWANCE_KIB = 16 * 1024
 
-server = None
-
-
-def setUpModule():
-    global server
-    server = harness.XServer(1280, 1024)
-
-
-def tearDownModule():
-    server.stop()
-
-
-def game_env():
-    return server.env(harness.env_without_display())
+server = harness.ModuleXServer()
+setUpModule, tearDownModule = server.start, server.stop
 
 
 class InputRun(harness.PtyProgram):
@@ -57,7 +45,8 @@ class InputRun(harness.PtyProgram):
 
     def __init__(self, stdin):
         self.open_terminal()
-        self.start_program([BLOCKFALL], game_env(), stdin, with_controlling_terminal_on_stdout)
+        self.start_program([BLOCKFALL], server.program_env(), stdin,
+                           with_controlling_terminal_on_stdout)
 
     def end_with_peak_kib(self):
         """Waits for the end; returns the status and the peak resident memory in KiB."""

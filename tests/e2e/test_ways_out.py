@@ -35,27 +35,15 @@ ROWS, COLS = 10, 10
 TALL_ROWS = 30
 SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 
-server = None
-
-
-def setUpModule():
-    global server
-    server = harness.XServer(1280, 1024)
-
-
-def tearDownModule():
-    server.stop()
-
-
-def game_env():
-    return server.env(harness.env_without_display())
+server = harness.ModuleXServer()
+setUpModule, tearDownModule = server.start, server.stop
 
 
 class WaysOutTest(unittest.TestCase):
     """Each moment starts a program, brings it there and returns its PtyProgram."""
 
     def at_the_first_question(self):
-        program = harness.PtyProgram([BLOCKFALL], game_env())
+        program = harness.PtyProgram([BLOCKFALL], server.program_env())
         self.addCleanup(program.close)
         program.wait_for_output(HEIGHT_PROMPT)
         return program
@@ -127,7 +115,7 @@ class EndOfInputTest(unittest.TestCase):
     def end_input(self, case):
         """Runs the program until its input ends as case says; returns it and all it
         wrote on the terminal."""
-        program = ConsoleRun([BLOCKFALL], game_env(), case.stdin, case.answers)
+        program = ConsoleRun([BLOCKFALL], server.program_env(), case.stdin, case.answers)
         self.addCleanup(program.close)
         if case.stdin == "pipe":
             program.end_status()

@@ -175,8 +175,7 @@ class Game:
 
     def __init__(self, binary, server, rows, cols, program=None):
         self.server = server
-        self.program = program or harness.PtyProgram([binary],
-                                                     server.env(harness.env_without_display()))
+        self.program = program or harness.PtyProgram([binary], server.program_env())
         self.connection = server.connect()
         try:
             self.program.wait_for_output(HEIGHT_PROMPT, timeout=15)

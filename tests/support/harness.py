@@ -56,12 +56,39 @@ class XServer:
         """An environment whose DISPLAY is this server."""
         return dict(os.environ if base is None else base, DISPLAY=self.name)
 
+    def program_env(self):
+        """The environment of a program under test: this server its only display."""
+        return dict(env_without_display(), DISPLAY=self.name)
+
     def connect(self):
         return display.Display(self.name)
 
     def stop(self):
         self.process.terminate()
         self.process.wait()
+
+
+class ModuleXServer:
+    """One XServer for all the tests of a module, started before the first and stopped
+    after the last:
+
+        server = harness.ModuleXServer()
+        setUpModule, tearDownModule = server.start, server.stop
+
+    Once started, it stands for that XServer (server.name, server.connect() ...)."""
+
+    def __init__(self, width=1280, height=1024):
+        self.size = (width, height)
+        self.server = None
+
+    def start(self):
+        self.server = XServer(*self.size)
+
+    def stop(self):
+        self.server.stop()
+
+    def __getattr__(self, name):
+        return getattr(self.server, name)
 
 
 def read_display_number(read_end):
