@@ -59,8 +59,7 @@ class DisplayLossTest(unittest.TestCase):
         game = Game(BLOCKFALL, self.server, ROWS, COLS)
         self.addCleanup(game.program.close)
         self.addCleanup(close_connection, game.connection)
-        game.wait_for_screen("the first piece",
-                             lambda image: game.layout.read_board(image).occupied())
+        game.wait_for_first_piece()
         self.assertTrue(game.program.in_raw_mode())
         return game
 

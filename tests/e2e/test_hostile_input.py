@@ -91,13 +91,10 @@ class HostileInputTest(unittest.TestCase):
     def test_nul_byte_typed_during_play_is_a_key_of_its_own(self):
         game = Game(BLOCKFALL, server, TALL_ROWS, COLS)
         self.addCleanup(game.close)
-        game.wait_for_screen("the first piece",
-                             lambda image: game.layout.read_board(image).occupied())
+        game.wait_for_first_piece()
         game.program.type(b"\x00s")
-        game.wait_for_screen(
-            "the piece dropped onto the bottom row",
-            lambda image: any(row == TALL_ROWS - 1
-                              for row, _ in game.layout.read_board(image).occupied()))
+        game.wait_for_screen("the piece dropped onto the bottom row",
+                             game.layout.bottom_row_holds_a_piece)
         self.assertIsNone(game.program.process.poll())
 
     def test_enormous_answer_is_out_of_range_in_the_memory_of_a_short_one(self):

@@ -119,8 +119,8 @@ class JobControlTest(unittest.TestCase):
         _, height = harness.client_size(window)
         layout = Layout(TALL_ROWS, COLS, height // TALL_ROWS)
         self.shell.type(b"\x03s")
-        harness.wait_for("the piece dropped onto the bottom row", lambda: any(
-            row == TALL_ROWS - 1 for row, _ in layout.read_board(harness.grab(window)).occupied()))
+        harness.wait_for("the piece dropped onto the bottom row",
+                         lambda: layout.bottom_row_holds_a_piece(harness.grab(window)))
         self.assertIsNone(self.shell.process.poll())
 
     def test_sigtstp_restores_the_terminal_and_sigcont_brings_raw_mode_back(self):

@@ -51,8 +51,7 @@ class WaysOutTest(unittest.TestCase):
     def start_playing(self, rows=ROWS):
         game = Game(BLOCKFALL, server, rows, COLS)
         self.addCleanup(game.close)
-        game.wait_for_screen("the first piece",
-                             lambda image: game.layout.read_board(image).occupied())
+        game.wait_for_first_piece()
         self.assertTrue(game.program.in_raw_mode())
         return game
 
@@ -84,10 +83,8 @@ class WaysOutTest(unittest.TestCase):
             with self.subTest(typed_into=where):
                 game = self.start_playing(TALL_ROWS)
                 send(game)
-                game.wait_for_screen(
-                    "the piece dropped onto the bottom row",
-                    lambda image: any(row == TALL_ROWS - 1 for row, _ in
-                                      game.layout.read_board(image).occupied()))
+                game.wait_for_screen("the piece dropped onto the bottom row",
+                                     game.layout.bottom_row_holds_a_piece)
                 self.assertIsNone(game.program.process.poll(), "Ctrl+C ended the game")
                 self.assertTrue(game.program.in_raw_mode())
 
