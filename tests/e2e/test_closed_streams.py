@@ -8,11 +8,9 @@ Usage: test_closed_streams.py PATH_TO_BLOCKFALL
 """
 
 import os
-import pty
 import signal
 import subprocess
 import sys
-import termios
 import unittest
 
 import harness
@@ -36,16 +34,12 @@ class ClosedStreamsRun(harness.PtyProgram):
     output the pseudo-terminal, standard error a pipe."""
 
     def __init__(self, env, closed, stdin="terminal"):
-        self.master, self.slave = pty.openpty()
-        self.settings_before = termios.tcgetattr(self.slave)
-        self.output = b""
+        self.open_terminal()
         if stdin == "null":
             stdin, setup = subprocess.DEVNULL, with_controlling_terminal_on_stdout
         else:
             stdin, setup = self.slave, harness.as_player_terminal
-        self.process = subprocess.Popen(
-            [BLOCKFALL], stdin=stdin, stdout=self.slave, stderr=subprocess.PIPE, env=env,
-            preexec_fn=closing(closed, setup))
+        self.start_program([BLOCKFALL], env, stdin, closing(closed, setup))
 
     def descriptor(self, number):
         try:
@@ -60,7 +54,7 @@ class ClosedStreamsTest(unittest.TestCase):
         self.addCleanup(self.server.stop)
 
     def start(self, closed, stdin="terminal"):
-        program = ClosedStreamsRun(self.server.env(harness.env_without_display()), closed, stdin)
+        program = ClosedStreamsRun(self.server.program_env(), closed, stdin)
         self.addCleanup(program.close)
         return program
 

@@ -50,7 +50,7 @@ class DisplayLossTest(unittest.TestCase):
         self.server.process.wait()
 
     def at_the_first_question(self):
-        program = harness.PtyProgram([BLOCKFALL], self.server.env(harness.env_without_display()))
+        program = harness.PtyProgram([BLOCKFALL], self.server.program_env())
         self.addCleanup(program.close)
         program.wait_for_output(HEIGHT_PROMPT)
         return program
@@ -59,8 +59,7 @@ class DisplayLossTest(unittest.TestCase):
         game = Game(BLOCKFALL, self.server, ROWS, COLS)
         self.addCleanup(game.program.close)
         self.addCleanup(close_connection, game.connection)
-        game.wait_for_screen("the first piece",
-                             lambda image: game.layout.read_board(image).occupied())
+        game.wait_for_first_piece()
         self.assertTrue(game.program.in_raw_mode())
         return game
 
@@ -93,7 +92,7 @@ class DisplayLossTest(unittest.TestCase):
 
     def test_display_frozen_at_start_up(self):
         self.freeze_server()
-        program = harness.PtyProgram([BLOCKFALL], self.server.env(harness.env_without_display()))
+        program = harness.PtyProgram([BLOCKFALL], self.server.program_env())
         self.addCleanup(program.close)
         self.assertEndsForTheDisplay(program, NO_ANSWER, FROZEN_DISPLAY_SECONDS)
         self.assertNotIn(HEIGHT_PROMPT, program.text())

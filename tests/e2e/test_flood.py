@@ -23,7 +23,7 @@ import time
 import unittest
 
 import harness
-from game_screen import Game, letter_of_colour
+from game_screen import Game
 from ways_out_support import TerminalFlood, WindowFlood, memory_kib
 
 BLOCKFALL = ""
@@ -52,11 +52,6 @@ class FloodTest(unittest.TestCase):
         light = sum(1 for x in range(1, 29) for y in range(1, 19) if min(image.rgb(x, y)) > 0xC0)
         return light > 20
 
-    def bottom_row_holds_a_piece(self, image):
-        layout = self.game.layout
-        return any(letter_of_colour(image.rgb(*layout.centre(ROWS - 1, col))) != "."
-                   for col in range(COLS))
-
     def flood(self, name, flood):
         """Runs the flood, watching memory and the screen, then checks the outcome."""
         pid = self.game.program.pid
@@ -83,7 +78,8 @@ class FloodTest(unittest.TestCase):
             self.assertEqual(unchanged, 0, f"{unchanged} of {len(screens) - 1} samples "
                              f"{SAMPLE_SECONDS} s apart showed the screen unchanged")
         with self.subTest("the flood's keys hurry the fall"):
-            self.game.wait_for_screen("a piece on the bottom row", self.bottom_row_holds_a_piece)
+            self.game.wait_for_screen("a piece on the bottom row",
+                                      self.game.layout.bottom_row_holds_a_piece)
         with self.subTest("the close box still ends it"):
             harness.send_close_request(self.game.connection, self.game.window)
             try:

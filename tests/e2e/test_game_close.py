@@ -49,8 +49,7 @@ class CloseBoxTest(unittest.TestCase):
 
     def test_at_the_summary_line(self):
         game = self.start(10, 10)
-        game.wait_for_screen("the first piece",
-                             lambda image: game.layout.read_board(image).occupied())
+        game.wait_for_first_piece()
         game.drop_until_game_over()
         self.assertEndsAtOnceAndRestores(game)
 

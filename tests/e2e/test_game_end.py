@@ -37,8 +37,7 @@ class GameOverTest(unittest.TestCase):
 
     def test_summary_then_only_esc_ends_the_game(self):
         game = self.game
-        game.wait_for_screen("the first piece", lambda image: game.layout.read_board(image)
-                             .occupied())
+        game.wait_for_first_piece()
         last_frame, summary = game.drop_until_game_over()
 
         # The line starts at the top-left corner, over the board, and leaves the rest of

@@ -13,18 +13,8 @@ import harness
 from console_texts import DIALOGUE, HELP
 
 BLOCKFALL = ""
-
-
-x_server = None
-
-
-def setUpModule():
-    global x_server
-    x_server = harness.XServer(1280, 1024)
-
-
-def tearDownModule():
-    x_server.stop()
+x_server = harness.ModuleXServer()
+setUpModule, tearDownModule = x_server.start, x_server.stop
 
 
 def on_terminal(text):
@@ -35,7 +25,7 @@ def on_terminal(text):
 
 class TranscriptTest(unittest.TestCase):
     def test_help_questions_and_messages_byte_for_byte(self):
-        program = harness.PtyProgram([BLOCKFALL], x_server.env(harness.env_without_display()))
+        program = harness.PtyProgram([BLOCKFALL], x_server.program_env())
         self.addCleanup(program.close)
         connection = x_server.connect()
         self.addCleanup(connection.close)

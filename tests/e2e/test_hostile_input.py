@@ -15,10 +15,8 @@ Usage: test_hostile_input.py PATH_TO_BLOCKFALL
 """
 
 import os
-import pty
 import subprocess
 import sys
-import termios
 import threading
 import unittest
 
@@ -37,20 +35,8 @@ ENDLESS_ANSWER_BYTES = 256 << 20
 # Allocator slack; an answer kept whole would add its own size.
 MEMORY_ALLOWANCE_KIB = 16 * 1024
 
-server = None
-
-
-def setUpModule():
-    global server
-    server = harness.XServer(1280, 1024)
-
-
-def tearDownModule():
-    server.stop()
-
-
-def game_env():
-    return server.env(harness.env_without_display())
+server = harness.ModuleXServer()
+setUpModule, tearDownModule = server.start, server.stop
 
 
 class InputRun(harness.PtyProgram):
@@ -58,12 +44,9 @@ class InputRun(harness.PtyProgram):
     and the given standard input: a descriptor, a file, or subprocess.PIPE."""
 
     def __init__(self, stdin):
-        self.master, self.slave = pty.openpty()
-        self.settings_before = termios.tcgetattr(self.slave)
-        self.output = b""
-        self.process = subprocess.Popen(
-            [BLOCKFALL], stdin=stdin, stdout=self.slave, stderr=subprocess.PIPE, env=game_env(),
-            preexec_fn=with_controlling_terminal_on_stdout)
+        self.open_terminal()
+        self.start_program([BLOCKFALL], server.program_env(), stdin,
+                           with_controlling_terminal_on_stdout)
 
     def end_with_peak_kib(self):
         """Waits for the end; returns the status and the peak resident memory in KiB."""
@@ -108,13 +91,10 @@ class HostileInputTest(unittest.TestCase):
     def test_nul_byte_typed_during_play_is_a_key_of_its_own(self):
         game = Game(BLOCKFALL, server, TALL_ROWS, COLS)
         self.addCleanup(game.close)
-        game.wait_for_screen("the first piece",
-                             lambda image: game.layout.read_board(image).occupied())
+        game.wait_for_first_piece()
         game.program.type(b"\x00s")
-        game.wait_for_screen(
-            "the piece dropped onto the bottom row",
-            lambda image: any(row == TALL_ROWS - 1
-                              for row, _ in game.layout.read_board(image).occupied()))
+        game.wait_for_screen("the piece dropped onto the bottom row",
+                             game.layout.bottom_row_holds_a_piece)
         self.assertIsNone(game.program.process.poll())
 
     def test_enormous_answer_is_out_of_range_in_the_memory_of_a_short_one(self):

@@ -179,8 +179,7 @@ class DebianPackageTest(unittest.TestCase):
         game = Game(self.installed("games/blockfall"), server, 10, 10)
         self.addCleanup(game.close)
         self.assertEqual(harness.client_size(game.window), (500, 300))
-        game.wait_for_screen("the first piece", lambda image: game.layout.read_board(image)
-                             .occupied())
+        game.wait_for_first_piece()
         self.assertEqual(game.end_with_close_box(), 0)
 
 

@@ -54,20 +54,8 @@ while True:
     os.write(1, b"[job stopped by %d]" % os.WSTOPSIG(status))
 """
 
-server = None
-
-
-def setUpModule():
-    global server
-    server = harness.XServer(1280, 1024)
-
-
-def tearDownModule():
-    server.stop()
-
-
-def game_env():
-    return server.env(harness.env_without_display())
+server = harness.ModuleXServer()
+setUpModule, tearDownModule = server.start, server.stop
 
 
 def signal_name(number):
@@ -96,7 +84,7 @@ class FatalSignalTest(unittest.TestCase):
     def test_every_fatal_signal_ends_with_its_status_and_the_terminal_restored(self):
         for number in FATAL_SIGNALS:
             with self.subTest(signal=signal_name(number)):
-                program = harness.PtyProgram([BLOCKFALL], game_env())
+                program = harness.PtyProgram([BLOCKFALL], server.program_env())
                 self.addCleanup(program.close)
                 answer_questions(program, ROWS)
                 program.process.send_signal(number)
@@ -106,7 +94,8 @@ class FatalSignalTest(unittest.TestCase):
 
 class JobControlTest(unittest.TestCase):
     def setUp(self):
-        self.shell = harness.PtyProgram([sys.executable, "-c", JOB_SHELL, BLOCKFALL], game_env())
+        self.shell = harness.PtyProgram([sys.executable, "-c", JOB_SHELL, BLOCKFALL],
+                                        server.program_env())
         self.addCleanup(self.shell.close)
         answer_questions(self.shell, TALL_ROWS)
         self.game = self.program_pid()
@@ -130,8 +119,8 @@ class JobControlTest(unittest.TestCase):
         _, height = harness.client_size(window)
         layout = Layout(TALL_ROWS, COLS, height // TALL_ROWS)
         self.shell.type(b"\x03s")
-        harness.wait_for("the piece dropped onto the bottom row", lambda: any(
-            row == TALL_ROWS - 1 for row, _ in layout.read_board(harness.grab(window)).occupied()))
+        harness.wait_for("the piece dropped onto the bottom row",
+                         lambda: layout.bottom_row_holds_a_piece(harness.grab(window)))
         self.assertIsNone(self.shell.process.poll())
 
     def test_sigtstp_restores_the_terminal_and_sigcont_brings_raw_mode_back(self):

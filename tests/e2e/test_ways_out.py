@@ -35,27 +35,15 @@ ROWS, COLS = 10, 10
 TALL_ROWS = 30
 SIGNALS = (signal.SIGINT, signal.SIGTERM, signal.SIGHUP)
 
-server = None
-
-
-def setUpModule():
-    global server
-    server = harness.XServer(1280, 1024)
-
-
-def tearDownModule():
-    server.stop()
-
-
-def game_env():
-    return server.env(harness.env_without_display())
+server = harness.ModuleXServer()
+setUpModule, tearDownModule = server.start, server.stop
 
 
 class WaysOutTest(unittest.TestCase):
     """Each moment starts a program, brings it there and returns its PtyProgram."""
 
     def at_the_first_question(self):
-        program = harness.PtyProgram([BLOCKFALL], game_env())
+        program = harness.PtyProgram([BLOCKFALL], server.program_env())
         self.addCleanup(program.close)
         program.wait_for_output(HEIGHT_PROMPT)
         return program
@@ -63,8 +51,7 @@ class WaysOutTest(unittest.TestCase):
     def start_playing(self, rows=ROWS):
         game = Game(BLOCKFALL, server, rows, COLS)
         self.addCleanup(game.close)
-        game.wait_for_screen("the first piece",
-                             lambda image: game.layout.read_board(image).occupied())
+        game.wait_for_first_piece()
         self.assertTrue(game.program.in_raw_mode())
         return game
 
@@ -96,10 +83,8 @@ class WaysOutTest(unittest.TestCase):
             with self.subTest(typed_into=where):
                 game = self.start_playing(TALL_ROWS)
                 send(game)
-                game.wait_for_screen(
-                    "the piece dropped onto the bottom row",
-                    lambda image: any(row == TALL_ROWS - 1 for row, _ in
-                                      game.layout.read_board(image).occupied()))
+                game.wait_for_screen("the piece dropped onto the bottom row",
+                                     game.layout.bottom_row_holds_a_piece)
                 self.assertIsNone(game.program.process.poll(), "Ctrl+C ended the game")
                 self.assertTrue(game.program.in_raw_mode())
 
@@ -127,7 +112,7 @@ class EndOfInputTest(unittest.TestCase):
     def end_input(self, case):
         """Runs the program until its input ends as case says; returns it and all it
         wrote on the terminal."""
-        program = ConsoleRun([BLOCKFALL], game_env(), case.stdin, case.answers)
+        program = ConsoleRun([BLOCKFALL], server.program_env(), case.stdin, case.answers)
         self.addCleanup(program.close)
         if case.stdin == "pipe":
             program.end_status()

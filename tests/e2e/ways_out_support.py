@@ -7,7 +7,6 @@ the window and into the terminal.
 import fcntl
 import multiprocessing
 import os
-import pty
 import resource
 import select
 import subprocess
@@ -42,19 +41,14 @@ class ConsoleRun(harness.PtyProgram):
     controlling terminal) or a pipe that holds piped and is then closed ("pipe")."""
 
     def __init__(self, command, env, stdin, piped=b""):
-        self.master, self.slave = pty.openpty()
-        self.settings_before = termios.tcgetattr(self.slave)
-        self.output = b""
+        self.open_terminal()
         if stdin == "pipe":
-            self.process = subprocess.Popen(
-                command, stdin=subprocess.PIPE, stdout=self.slave, stderr=subprocess.PIPE,
-                env=env, preexec_fn=with_controlling_terminal_on_stdout)
+            self.start_program(command, env, subprocess.PIPE, with_controlling_terminal_on_stdout)
             self.process.stdin.write(piped)
             self.process.stdin.close()
             return
         setup = harness.as_player_terminal if stdin == "terminal" else without_controlling_terminal
-        self.process = subprocess.Popen(command, stdin=self.slave, stdout=self.slave,
-                                        stderr=subprocess.PIPE, env=env, preexec_fn=setup)
+        self.start_program(command, env, self.slave, setup)
 
     def hang_up(self):
         """Closes the terminal's master side, as a terminal window does when it closes.

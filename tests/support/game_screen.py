@@ -136,6 +136,11 @@ class Layout:
         return Board("".join(letter_of_colour(image.rgb(*self.centre(row, col)))
                              for col in range(self.cols)) for row in range(self.rows))
 
+    def bottom_row_holds_a_piece(self, image):
+        """Whether any cell of the bottom row shows a piece, read without the others."""
+        return any(letter_of_colour(image.rgb(*self.centre(self.rows - 1, col))) != "."
+                   for col in range(self.cols))
+
     def outline_sides(self, image, row, col):
         """The sides of the cell along which a white outline runs on the screen."""
         sides = set()
@@ -175,8 +180,7 @@ class Game:
 
     def __init__(self, binary, server, rows, cols, program=None):
         self.server = server
-        self.program = program or harness.PtyProgram([binary],
-                                                     server.env(harness.env_without_display()))
+        self.program = program or harness.PtyProgram([binary], server.program_env())
         self.connection = server.connect()
         try:
             self.program.wait_for_output(HEIGHT_PROMPT, timeout=15)
@@ -210,6 +214,10 @@ class Game:
     def wait_for_screen(self, what, condition, timeout=5.0):
         """Waits until condition(image) gives a true value, which it returns."""
         return harness.wait_for(what, lambda: condition(self.image()), timeout, interval=0.005)
+
+    def wait_for_first_piece(self):
+        self.wait_for_screen("the first piece",
+                             lambda image: self.layout.read_board(image).occupied())
 
     def summary_shown(self, image):
         return self.layout.bright_pixels_above_preview(image) > 20

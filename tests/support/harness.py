@@ -56,12 +56,39 @@ class XServer:
         """An environment whose DISPLAY is this server."""
         return dict(os.environ if base is None else base, DISPLAY=self.name)
 
+    def program_env(self):
+        """The environment of a program under test: this server its only display."""
+        return dict(env_without_display(), DISPLAY=self.name)
+
     def connect(self):
         return display.Display(self.name)
 
     def stop(self):
         self.process.terminate()
         self.process.wait()
+
+
+class ModuleXServer:
+    """One XServer for all the tests of a module, started before the first and stopped
+    after the last:
+
+        server = harness.ModuleXServer()
+        setUpModule, tearDownModule = server.start, server.stop
+
+    Once started, it stands for that XServer (server.name, server.connect() ...)."""
+
+    def __init__(self, width=1280, height=1024):
+        self.size = (width, height)
+        self.server = None
+
+    def start(self):
+        self.server = XServer(*self.size)
+
+    def stop(self):
+        self.server.stop()
+
+    def __getattr__(self, name):
+        return getattr(self.server, name)
 
 
 def read_display_number(read_end):
@@ -97,14 +124,24 @@ class PtyProgram:
     window_timeout = 5.0
 
     def __init__(self, command, env, raw_with_signals=False):
+        self.open_terminal(raw_with_signals)
+        self.start_program(command, env, self.slave, as_player_terminal)
+
+    def open_terminal(self, raw_with_signals=False):
+        """The pseudo-terminal and its settings before the program starts. A subclass
+        whose program takes its standard input from elsewhere calls this and then
+        start_program() in place of __init__."""
         self.master, self.slave = pty.openpty()
         if raw_with_signals:
             set_raw_with_signals(self.slave)
         self.settings_before = termios.tcgetattr(self.slave)
         self.output = b""
-        self.process = subprocess.Popen(
-            command, stdin=self.slave, stdout=self.slave, stderr=subprocess.PIPE, env=env,
-            preexec_fn=as_player_terminal)
+
+    def start_program(self, command, env, stdin, setup):
+        """Starts the program with the given standard input, its standard output on the
+        terminal and its standard error a pipe; setup runs in the child before it."""
+        self.process = subprocess.Popen(command, stdin=stdin, stdout=self.slave,
+                                        stderr=subprocess.PIPE, env=env, preexec_fn=setup)
 
     @property
     def pid(self):
