@@ -162,6 +162,30 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(self.probe.codes(), [ord("q")])
         self.assertEqual(self.probe.settings_now(), self.probe.settings_before)
 
+    def test_a_window_made_larger_goes_on_showing_the_picture(self):
+        # A window manager may size even a window of a fixed size; SDL then makes a surface
+        # larger than the picture.
+        larger = (WIDTH + 100, HEIGHT + 80)
+        subprocess.run(["xdotool", "windowsize", str(self.window.id), *map(str, larger)],
+                       env=x_env(), check=True, timeout=5)
+        wait_for("the larger window",
+                 lambda: (self.window.get_geometry().width,
+                          self.window.get_geometry().height) == larger)
+        # The probe publishes its picture again when it waits for its next key.
+        wait_for("raw mode", self.probe.in_raw_mode)
+        os.write(self.probe.master, b"x")
+        self.assertEqual(self.probe.wait_for_codes(1), [ord("x")])
+        _, _, picture = read_ppm(self.probe.picture_path)
+
+        def shown_part():
+            shot = screenshot(self.window)
+            row = larger[0] * 3
+            return b"".join(shot[y * row:y * row + WIDTH * 3] for y in range(HEIGHT))
+
+        wait_for("the picture in the larger window", lambda: shown_part() == picture)
+        os.write(self.probe.master, b"q")
+        self.assertEqual(self.probe.end_status(), 0)
+
 
 class SignalTest(unittest.TestCase):
     def test_signals_end_with_their_status_and_the_terminal_restored(self):
