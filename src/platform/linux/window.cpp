@@ -88,6 +88,9 @@ struct Viewer {
     SDL_Surface* surface = nullptr;
     Uint64 lastPresent = 0;
     bool exposed = false;
+    // The window's size changed, so SDL makes it a new surface, which the allocator may
+    // place where the old one was: the surface's address alone does not tell.
+    bool resized = false;
     // On X11 the window hears no key releases (see x11_keys.h), and the Ctrl of a key
     // comes from its raw X press: held here until the key-down event that follows it.
     bool ctrlFromX = false;
@@ -196,15 +199,17 @@ bool present(Shared& state, Viewer& viewer) {
 }
 
 // SDL makes a new surface when the old one no longer fits the window; the game thread's
-// next publish then fills it.
+// next publish then fills it. Under the mutex: making the new surface frees the old one,
+// which a publish may be storing into.
 void followSurface(Shared& state, Viewer& viewer) {
+    std::lock_guard lock(state.mutex);
     SDL_Surface* surface = SDL_GetWindowSurface(viewer.window);
-    if (surface == nullptr || surface == viewer.surface) {
+    if (surface == nullptr || (surface == viewer.surface && !viewer.resized)) {
         return;
     }
     viewer.surface = surface;
+    viewer.resized = false;
     viewer.exposed = true;
-    std::lock_guard lock(state.mutex);
     attachSurface(state, surface);
 }
 
@@ -258,6 +263,7 @@ void handleEvent(Shared& state, Viewer& viewer, const SDL_Event& event) {
                 endProcessAtClose();
             }
             viewer.exposed = viewer.exposed || event.window.event == SDL_WINDOWEVENT_EXPOSED;
+            viewer.resized = viewer.resized || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
             break;
         case SDL_SYSWMEVENT:
             if (std::optional<bool> ctrl = x11_keys::ctrlOfKeyPress(*event.syswm.msg)) {
