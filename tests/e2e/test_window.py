@@ -171,18 +171,22 @@ class WindowTest(unittest.TestCase):
         wait_for("the larger window",
                  lambda: (self.window.get_geometry().width,
                           self.window.get_geometry().height) == larger)
-        # The probe publishes its picture again when it waits for its next key.
+        # The probe publishes its picture again when it waits for its next key. A publish
+        # made before the window thread has taken the larger surface goes to the old one,
+        # so a key is typed at each look until the picture shows.
         wait_for("raw mode", self.probe.in_raw_mode)
         os.write(self.probe.master, b"x")
         self.assertEqual(self.probe.wait_for_codes(1), [ord("x")])
         _, _, picture = read_ppm(self.probe.picture_path)
 
-        def shown_part():
+        def shown_after_a_key():
             shot = screenshot(self.window)
             row = larger[0] * 3
-            return b"".join(shot[y * row:y * row + WIDTH * 3] for y in range(HEIGHT))
+            shown = b"".join(shot[y * row:y * row + WIDTH * 3] for y in range(HEIGHT))
+            os.write(self.probe.master, b"x")
+            return shown == picture
 
-        wait_for("the picture in the larger window", lambda: shown_part() == picture)
+        wait_for("the picture in the larger window", shown_after_a_key)
         os.write(self.probe.master, b"q")
         self.assertEqual(self.probe.end_status(), 0)
 
