@@ -4,6 +4,10 @@ the screen reader in game_screen.py."""
 from game_screen import (board_of, cleared, full_rows, letter_of_serial, moved, shape_of,
                          spawn_cells, turned, turns_with_bias)
 
+# How far an arrow takes the piece down at most: its own fall, the tick's, and one tick
+# of its own before the next arrow may act.
+ROWS_PER_ARROW = 3
+
 
 class Player:
     """Plays a game from what the screen shows, keeping a map of the landed pieces by
@@ -101,13 +105,26 @@ class Player:
         bumps = sum(abs(a - b) for a, b in zip(heights, heights[1:]))
         return complete, -holes, -sum(heights), -bumps
 
-    def most_moves(self):
-        """How many arrows the piece has room for before it could meet the stack: each
-        takes it three rows lower (its own fall, the tick's, and one tick of its own
-        before the next arrow may act)."""
-        stack_top = min([row for row, _ in self.landed], default=self.layout.rows)
-        piece_bottom = max(row for row, _ in self.cells)
-        return max(0, (stack_top - piece_bottom - 1) // 3 - 1)
+    def clear(self, cells):
+        return all(0 <= row < self.layout.rows and 0 <= col < self.layout.cols and
+                   (row, col) not in self.landed for row, col in cells)
+
+    def reachable(self, turns, shift):
+        """Whether the piece can make the turns, then the shift, without meeting a landed
+        piece or a wall on its way, however far each arrow takes it down. The cells it
+        may pass are tested rather than the stack's top, so that a low column beside a
+        tall one stays in reach: a player that only builds up where pieces enter soon
+        has nowhere to put them."""
+        turn = [lambda cells: turned(cells, turns_with_bias(self.shape))] * turns
+        step = [lambda cells: moved(cells, cols=1 if shift > 0 else -1)] * abs(shift)
+        cells = self.cells
+        for move in turn + step:
+            after = move(cells)
+            if not all(self.clear(moved(piece, rows=drop))
+                       for piece in (cells, after) for drop in range(ROWS_PER_ARROW + 1)):
+                return False
+            cells = moved(after, rows=ROWS_PER_ARROW)
+        return True
 
     def plan(self):
         """The number of turns and the column shift of the best place for the piece
@@ -116,12 +133,9 @@ class Player:
         cells = self.cells
         for turns in range(4):
             for shift in range(-self.layout.cols, self.layout.cols):
-                placed = moved(cells, cols=shift)
-                if turns + abs(shift) > self.most_moves():
-                    continue
-                if all(0 <= col < self.layout.cols for _, col in placed):
-                    options.append((self.rating(self.landing(placed)), -turns - abs(shift),
-                                    turns, shift))
+                if self.reachable(turns, shift):
+                    options.append((self.rating(self.landing(moved(cells, cols=shift))),
+                                    -turns - abs(shift), turns, shift))
             cells = turned(cells, turns_with_bias(self.shape))
         _, _, turns, shift = max(options)
         return turns, shift
@@ -152,7 +166,7 @@ class Player:
     def steer_until_a_row_is_full(self, most_pieces=40):
         """Plays pieces until the one just dropped fills a row; the game is then in the
         row-clearing pause or about to enter it. The shapes are random and the plan
-        greedy: a row takes about ten pieces, and now and then more than twenty."""
+        greedy: a row takes about six pieces, and now and then more than twenty."""
         for _ in range(most_pieces):
             self.wait_for_next_piece()
             self.steer()
