@@ -86,11 +86,14 @@ class Player:
     def turn(self):
         return self.act("Up", turned(self.cells, turns_with_bias(self.shape)))
 
+    def clear(self, cells):
+        return all(0 <= row < self.layout.rows and 0 <= col < self.layout.cols and
+                   (row, col) not in self.landed for row, col in cells)
+
     def landing(self, cells):
         """Where a drop from cells ends: straight down until a cell would leave the board
         or meet a landed piece."""
-        while all(row + 1 < self.layout.rows and (row + 1, col) not in self.landed
-                  for row, col in cells):
+        while self.clear(moved(cells, rows=1)):
             cells = moved(cells, rows=1)
         return cells
 
@@ -104,10 +107,6 @@ class Player:
         heights = [rows - top for top in tops]
         bumps = sum(abs(a - b) for a, b in zip(heights, heights[1:]))
         return complete, -holes, -sum(heights), -bumps
-
-    def clear(self, cells):
-        return all(0 <= row < self.layout.rows and 0 <= col < self.layout.cols and
-                   (row, col) not in self.landed for row, col in cells)
 
     def reachable(self, turns, shift):
         """Whether the piece can make the turns, then the shift, without meeting a landed
