@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "picture/picture.h"
@@ -46,7 +47,8 @@ struct Shown {
     int height = 0;
     std::vector<std::uint32_t> pixels;
     std::vector<std::uint32_t> canvasPixels;
-    std::uint64_t revision = 0;
+    // What the pixels took of the picture; its areas are shown at once.
+    areas::Pending pending;
 };
 
 Shown shown;
@@ -63,6 +65,7 @@ void startShown(int width, int height) {
     shown.height = height;
     shown.pixels.assign(size, 0);
     shown.canvasPixels.assign(size, canvasPixel(0));
+    shown.pending = {};
 }
 
 void convert(const picture::Area& area) {
@@ -73,8 +76,7 @@ void convert(const picture::Area& area) {
     }
 }
 
-void show(std::vector<picture::Area> areas) {
-    areas = areas::atMost(std::move(areas), areasPerShow);
+void show(const std::vector<picture::Area>& areas) {
     pageShow(reinterpret_cast<const std::uint8_t*>(shown.canvasPixels.data()), shown.width,
              shown.height, areas.data(), static_cast<int>(areas.size()));
 }
@@ -93,16 +95,11 @@ void publish() {
     const int width = picture::width();
     const int height = picture::height();
     const bool fresh = width != shown.width || height != shown.height;
-    if (!fresh && picture::revision() == shown.revision) {
-        return;
-    }
     if (fresh) {
         startShown(width, height);
     }
-    const picture::ShownHolds holds =
-        fresh ? picture::ShownHolds::anything : picture::ShownHolds::lastCopy;
-    std::vector<picture::Area> areas = picture::copyChangesTo(shown.pixels.data(), width, holds);
-    shown.revision = picture::revision();
+    areas::copyChanges(shown.pixels.data(), width, shown.pending, areasPerShow);
+    std::vector<picture::Area> areas = std::exchange(shown.pending.changed, {});
     for (const picture::Area& area : areas) {
         convert(area);
     }
@@ -110,7 +107,7 @@ void publish() {
         areas = {{0, 0, width, height}};
     }
     if (!areas.empty()) {
-        show(std::move(areas));
+        show(areas);
     }
 }
 
