@@ -86,14 +86,15 @@ class Player:
     def turn(self):
         return self.act("Up", turned(self.cells, turns_with_bias(self.shape)))
 
-    def clear(self, cells):
+    def free(self, cells):
+        """Whether every cell lies on the board and holds no landed piece."""
         return all(0 <= row < self.layout.rows and 0 <= col < self.layout.cols and
                    (row, col) not in self.landed for row, col in cells)
 
     def landing(self, cells):
         """Where a drop from cells ends: straight down until a cell would leave the board
         or meet a landed piece."""
-        while self.clear(moved(cells, rows=1)):
+        while self.free(moved(cells, rows=1)):
             cells = moved(cells, rows=1)
         return cells
 
@@ -119,7 +120,7 @@ class Player:
         cells = self.cells
         for move in turn + step:
             after = move(cells)
-            if not all(self.clear(moved(piece, rows=drop))
+            if not all(self.free(moved(piece, rows=drop))
                        for piece in (cells, after) for drop in range(ROWS_PER_ARROW + 1)):
                 return False
             cells = moved(after, rows=ROWS_PER_ARROW)
