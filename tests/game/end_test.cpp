@@ -15,18 +15,19 @@ constexpr std::int64_t ms = millisecond;
 constexpr std::int64_t longAfterTheGame = 1000 * second;
 
 // Left alone, pieces pile up in the middle of a 10 x 10 board until one cannot enter.
-// Returns the time of the last frame, the one of the failed spawn; the wait after it
-// is the last wait of the game.
-std::int64_t lastFrameOfAGameLeftAlone() {
+// Gives the time of the last frame, the one of the failed spawn; the wait after it is
+// the last wait of the game.
+void playAGameLeftAlone(std::int64_t& lastFrame) {
     startFreshProcess();
     typeBoardSize(10, 10);
     testPlatform::scriptKeys(longAfterTheGame, {esc});
-    EXPECT_EQ(runGame(), 0);
-    return frameTimes().back();
+    ASSERT_EQ(runGame(), 0);
+    ASSERT_NO_FATAL_FAILURE(lastFrameTime(lastFrame));
 }
 
 TEST_F(End, EscAfterOtherKeysEndsTheProgramWithZero) {
-    const std::int64_t lastFrame = lastFrameOfAGameLeftAlone();
+    std::int64_t lastFrame = 0;
+    ASSERT_NO_FATAL_FAILURE(playAGameLeftAlone(lastFrame));
     startFreshProcess();
     typeBoardSize(10, 10);
     // The first x ends the last wait and is read by the iteration that finds the game
@@ -36,13 +37,16 @@ TEST_F(End, EscAfterOtherKeysEndsTheProgramWithZero) {
     EXPECT_EQ(runGame(), 0);
     EXPECT_EQ(testPlatform::now(), typed + 150 * ms);
     EXPECT_EQ(testPlatform::keysLeft(), 1u);
-    EXPECT_EQ(frameTimes().back(), lastFrame);
+    std::int64_t lastFrameOfThisRun = 0;
+    ASSERT_NO_FATAL_FAILURE(lastFrameTime(lastFrameOfThisRun));
+    EXPECT_EQ(lastFrameOfThisRun, lastFrame);
 }
 
 // What movePiece makes of the partial piece is its own affair; the game must go on to
 // a summary line and end on Esc.
 TEST_F(End, KeyTypedInTheLastWaitIsHandledWithoutFault) {
-    const std::int64_t lastFrame = lastFrameOfAGameLeftAlone();
+    std::int64_t lastFrame = 0;
+    ASSERT_NO_FATAL_FAILURE(playAGameLeftAlone(lastFrame));
     const std::vector<std::vector<int>> keys = {
         {drop},
         {extendedPrefix, left},

@@ -76,6 +76,14 @@ inline std::vector<std::int64_t> frameTimes() {
     return times;
 }
 
+// The time of the last frame. A run that drew none (one that ended at the prompt) fails
+// the test here, instead of reading past the end of the frames and ending the program.
+inline void lastFrameTime(std::int64_t& time) {
+    const std::vector<std::int64_t> times = frameTimes();
+    ASSERT_FALSE(times.empty()) << "the run drew no frame";
+    time = times.back();
+}
+
 // The first shape drawn after seeding is the shape of piece 2.
 inline std::int64_t seedGivingSecondShape(int shape) {
     for (std::int64_t seed = 0;; ++seed) {
