@@ -173,6 +173,14 @@ const ClearCase clearCases[] = {
      "1111333333   ..........\n"
      "..........   ..........\n",
      1, 100},
+    // Row 0 is the top row: a full one goes like any other, and nothing lies above it
+    // to come down. The fragment below it falls its one row.
+    {"topRow",
+     "2211111111   ..........\n"
+     ".2........   ..........\n"
+     "..........   .2........\n"
+     "..33......   ..33......\n",
+     1, 100},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClearedBoard, testing::ValuesIn(clearCases), namedCases::byName);
