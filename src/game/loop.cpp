@@ -184,10 +184,14 @@ void play(Game& game) {
     }
 }
 
+// Keys held as the game ended have queued up codes: all waiting codes are read in one
+// pass, so the Esc behind them is found at once.
 void waitForEsc() {
     for (;;) {
-        if (keyWaiting() && readKey() == keyCode::esc) {
-            return;
+        while (keyWaiting()) {
+            if (readKey() == keyCode::esc) {
+                return;
+            }
         }
         sleepMilliseconds(endPollMilliseconds);
     }

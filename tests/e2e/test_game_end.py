@@ -57,6 +57,17 @@ class GameOverTest(unittest.TestCase):
         self.assertEqual(game.program.end_status(), 0)
         self.assertEqual(game.program.settings_now(), game.program.settings_before)
 
+    def test_esc_behind_a_burst_of_arrows_ends_the_game_at_once(self):
+        # Two codes an arrow wait in the queue; read one a pass, they held the Esc back
+        # for 15 s.
+        game = self.game
+        game.wait_for_first_piece()
+        game.drop_until_game_over()
+        game.keys(*["Down"] * 150, delay_ms=0)
+        game.keys("Escape")
+        self.assertEqual(game.program.end_status(timeout=1.0), 0)
+        self.assertEqual(game.program.settings_now(), game.program.settings_before)
+
 
 if __name__ == "__main__":
     BLOCKFALL = sys.argv.pop(1)

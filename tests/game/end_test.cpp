@@ -31,15 +31,46 @@ TEST_F(End, EscAfterOtherKeysEndsTheProgramWithZero) {
     startFreshProcess();
     typeBoardSize(10, 10);
     // The first x ends the last wait and is read by the iteration that finds the game
-    // over; the rest wait for the poll, one code per pass, 50 ms apart.
+    // over; the rest are read in the first pass of the wait for Esc, up to the Esc.
     const std::int64_t typed = lastFrame + 100 * ms;
     testPlatform::scriptKeys(typed, {letterX, letterX, extendedPrefix, up, esc, letterX});
     EXPECT_EQ(runGame(), 0);
-    EXPECT_EQ(testPlatform::now(), typed + 150 * ms);
+    EXPECT_EQ(testPlatform::now(), typed);
     EXPECT_EQ(testPlatform::keysLeft(), 1u);
     std::int64_t lastFrameOfThisRun = 0;
     ASSERT_NO_FATAL_FAILURE(lastFrameTime(lastFrameOfThisRun));
     EXPECT_EQ(lastFrameOfThisRun, lastFrame);
+}
+
+struct HeldKeysCase {
+    const char* what;
+    std::int64_t escAfterTheArrows;
+    std::int64_t endAfterTheArrows;
+};
+
+// A player holding Down as the game ends leaves two codes an arrow and its repeats in
+// the queue; the wait for Esc still polls every 50 ms when nothing is waiting.
+TEST_F(End, EscBehindManyWaitingCodesEndsTheProgramAtTheNextPass) {
+    std::int64_t lastFrame = 0;
+    ASSERT_NO_FATAL_FAILURE(playAGameLeftAlone(lastFrame));
+    const HeldKeysCase cases[] = {
+        {"Esc waiting behind the arrows", 0, 0},
+        {"Esc typed after the arrows were read, between two passes", 120 * ms, 150 * ms},
+    };
+    for (const HeldKeysCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        startFreshProcess();
+        typeBoardSize(10, 10);
+        const std::int64_t typed = lastFrame + 100 * ms;
+        testPlatform::scriptKeys(typed, {letterX});
+        for (int press = 0; press < 150; ++press) {
+            testPlatform::scriptKeys(typed, {extendedPrefix, down});
+        }
+        testPlatform::scriptKeys(typed + c.escAfterTheArrows, {esc});
+        EXPECT_EQ(runGame(), 0);
+        EXPECT_EQ(testPlatform::now(), typed + c.endAfterTheArrows);
+        EXPECT_EQ(testPlatform::keysLeft(), 0u);
+    }
 }
 
 // What movePiece makes of the partial piece is its own affair; the game must go on to
