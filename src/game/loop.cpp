@@ -19,6 +19,7 @@ namespace {
 constexpr std::int32_t largestCell = 30;
 constexpr int screenMargin = 100;
 constexpr int sidePanelWidth = 200;
+constexpr int panelHeight = 200;
 constexpr std::int64_t normalTick = 300'000'000;
 constexpr std::int64_t fastTick = 100'000'000;
 constexpr int endPollMilliseconds = 50;
@@ -62,7 +63,7 @@ bool askBoardSize() {
     return false;
 }
 
-std::int32_t cellSizeForScreen() {
+std::int32_t cellSizeForBoard() {
     const int roomWide = screenWidth() - screenMargin;
     const int roomHigh = screenHeight() - screenMargin;
     if (boardRows * largestCell < roomHigh && boardCols * largestCell < roomWide) {
@@ -72,9 +73,24 @@ std::int32_t cellSizeForScreen() {
     return std::max(1, std::min(roomWide / boardCols, roomHigh / boardRows));
 }
 
+// The board's room leaves out the side panel, so a window that would be wider than the
+// screen gets smaller cells, with the margin kept beside the panel. Windows that fit
+// keep their cells.
+std::int32_t cellSizeForScreen() {
+    const std::int32_t cell = cellSizeForBoard();
+    if (boardCols * cell + sidePanelWidth <= screenWidth()) {
+        return cell;
+    }
+    const int roomWide = screenWidth() - screenMargin - sidePanelWidth;
+    return std::max(1, std::min(cell, roomWide / boardCols));
+}
+
 void startGame() {
     cellSize = cellSizeForScreen();
-    openWindow(cellSize * boardCols + sidePanelWidth, cellSize * boardRows, 0);
+    // Never lower than the side panel, so that its preview and texts always show; below
+    // a short board the window stays black.
+    openWindow(cellSize * boardCols + sidePanelWidth, std::max(cellSize * boardRows, panelHeight),
+               0);
     sizeBoard();
     std::srand(static_cast<unsigned>(calendarSeconds()));
     nextShape = std::rand() % 7;

@@ -18,14 +18,29 @@ TICK = 0.3
 
 # Screen, board rows and columns, and the client size: cells of 30 pixels while the
 # board stays 100 pixels short of the screen both ways, else as large as fits that
-# room; the panel adds 200 pixels to the width.
+# room; the panel adds 200 pixels to the width, and a window wider than the screen gets
+# cells that leave the screen's width less 300 to the board. The window is never lower
+# than the panel's 200 pixels.
 SIZES = (
     ((1280, 1024), 20, 10, (500, 600)),
     ((800, 600), 20, 10, (450, 500)),
     ((800, 600), 10, 10, (500, 300)),
-    ((800, 600), 10, 23, (890, 300)),
+    ((800, 600), 10, 23, (683, 210)),
+    ((800, 600), 10, 30, (680, 200)),
     ((1280, 1024), 300, 300, (1100, 900)),
 )
+
+
+def level_shown(layout, image):
+    """Whether the level's label, the panel's lowest text, has bright pixels."""
+    left = layout.cols * layout.cell + 25
+    return any(sum(image.rgb(x, y)) > 3 * 128 for y in range(150, 170) for x in range(left, left + 60))
+
+
+def black_below_board(layout, image):
+    top = layout.rows * layout.cell + 1
+    return all(image.rgb(x, y) == (0, 0, 0) for y in range(top, image.height)
+               for x in range(layout.cols * layout.cell + 1))
 
 
 class WindowSizeTest(unittest.TestCase):
@@ -40,6 +55,10 @@ class WindowSizeTest(unittest.TestCase):
                     game = Game(BLOCKFALL, server, rows, cols)
                     self.addCleanup(game.close)
                     self.assertEqual(harness.client_size(game.window), size)
+                    image = game.wait_for_screen(
+                        "the level in the panel",
+                        lambda image, game=game: level_shown(game.layout, image) and image)
+                    self.assertTrue(black_below_board(game.layout, image))
                     self.assertEqual(game.end_with_close_box(), 0)
 
 

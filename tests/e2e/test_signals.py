@@ -22,7 +22,7 @@ import unittest
 
 import harness
 from console_texts import HEIGHT_PROMPT, WIDTH_PROMPT
-from game_screen import Layout
+from game_screen import PANEL_WIDTH, Layout
 
 BLOCKFALL = ""
 ROWS, COLS = 10, 10
@@ -116,8 +116,8 @@ class JobControlTest(unittest.TestCase):
         terminal: the piece drops onto the bottom row and the game goes on."""
         window = harness.wait_for(
             "the game window", lambda: harness.find_window(self.connection, self.game, "blockfall"))
-        _, height = harness.client_size(window)
-        layout = Layout(TALL_ROWS, COLS, height // TALL_ROWS)
+        width, _ = harness.client_size(window)
+        layout = Layout(TALL_ROWS, COLS, (width - PANEL_WIDTH) // COLS)
         self.shell.type(b"\x03s")
         harness.wait_for("the piece dropped onto the bottom row",
                          lambda: layout.bottom_row_holds_a_piece(harness.grab(window)))

@@ -46,11 +46,28 @@ struct WindowCase {
 const WindowCase windowCases[] = {
     {"both fit with room to spare", 800, 600, 10, 10, 30, 500, 300},
     {"600 is not below 500, so 500 / 20 decides", 800, 600, 20, 10, 25, 450, 500},
-    {"700 / 28 and 500 / 20 tie", 800, 600, 20, 28, 25, 900, 500},
-    {"300 is not below 300, and the divisions give 30 again", 400, 400, 10, 10, 30, 500, 300},
-    {"720 is not below 700, so 700 / 24 decides", 800, 600, 10, 24, 29, 896, 290},
+    {"a window exactly as wide as the screen keeps its cells", 800, 600, 10, 20, 30, 800, 300},
+    {"700 / 28 and 500 / 20 tie at 25, but 900 is wider than the screen: 500 / 28", 800, 600, 20,
+     28, 17, 676, 340},
+    {"300 is not below 300 and the divisions give 30, but 500 is wider than the screen: "
+     "100 / 10, and the window as high as the panel",
+     400, 400, 10, 10, 10, 300, 200},
+    {"720 is not below 700, so 700 / 24 gives 29, but 896 is wider than the screen: 500 / 24", 800,
+     600, 10, 24, 20, 680, 200},
     {"299 / 300 would leave no board", 800, 399, 300, 10, 1, 210, 300},
-    {"a screen narrower than the margin", 50, 50, 10, 10, 1, 210, 10},
+    {"a screen narrower than the margin: one-pixel cells, the window as high as the panel", 50, 50,
+     10, 10, 1, 210, 200},
+    {"30 fits the board, but the panel takes the window to 2000: 1620 / 60", 1920, 1080, 10, 60, 27,
+     1820, 270},
+    {"a flat board: 1820 / 300 gives 6, the panel takes it to 2000: 1620 / 300, and the "
+     "window as high as the panel",
+     1920, 1080, 10, 300, 5, 1700, 200},
+    {"a laptop: 30 fits the board, the panel takes it to 1400: 1066 / 40", 1366, 768, 20, 40, 26,
+     1240, 520},
+    {"700 / 30 gives 23, the panel takes it to 890: 500 / 30, and the window as high as the "
+     "panel",
+     800, 600, 10, 30, 16, 680, 200},
+    {"a tall board whose window fits keeps its cells", 1280, 1024, 30, 10, 30, 500, 900},
 };
 
 TEST_F(StartUp, CellSizeAndWindowFollowTheScreen) {

@@ -2,7 +2,8 @@
 in game_player.py).
 
 The window is the board on the left, square cells of cellSize pixels, and a panel
-200 pixels wide on the right with the preview. Every occupied cell is filled with its
+200 pixels wide on the right with the preview; below a board lower than the panel the
+window is black. Every occupied cell is filled with its
 piece's colour, empty cells are black inside the dark grey grid, and a white line
 runs around every piece. The colour at a cell's centre tells what the cell holds;
 the pixel in the middle of a cell's side tells whether an outline runs there.
@@ -191,8 +192,8 @@ class Game:
                 "the game window",
                 lambda: harness.find_window(self.connection, self.program.pid, "blockfall"),
                 self.program.window_timeout)
-            _, height = harness.client_size(self.window)
-            self.layout = Layout(rows, cols, height // rows)
+            width, _ = harness.client_size(self.window)
+            self.layout = Layout(rows, cols, (width - PANEL_WIDTH) // cols)
             harness.focus_window(server.name, self.window)
         except BaseException:
             self.close()

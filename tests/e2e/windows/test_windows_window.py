@@ -18,12 +18,14 @@ BLOCKFALL = ""
 
 # Screen, board rows and columns, and the client size: cells of 30 pixels while the
 # board stays 100 pixels short of the screen both ways, else as large as fits that
-# room; the panel adds 200 pixels to the width.
+# room; the panel adds 200 pixels to the width, and a window wider than the screen gets
+# cells that leave the screen's width less 300 to the board. The window is never lower
+# than the panel's 200 pixels.
 SIZES = (
     ((1280, 1024), 20, 10, (500, 600)),
     ((1280, 1024), 300, 300, (1100, 900)),
     ((800, 600), 20, 10, (450, 500)),
-    ((800, 600), 10, 23, (890, 300)),
+    ((800, 600), 10, 23, (683, 210)),
 )
 
 prefix = harness.WinePrefix()
