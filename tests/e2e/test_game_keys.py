@@ -15,7 +15,8 @@ import unittest
 
 import harness
 from game_player import Player
-from game_screen import Game, board_of, moved, normalised, shape_cells
+from game_screen import (Game, board_of, moved, normalised, shape_cells, turned,
+                         turns_with_bias)
 
 BLOCKFALL = ""
 ROWS, COLS = 30, 10
@@ -88,6 +89,18 @@ class KeysTest(unittest.TestCase):
                 outside.discard("bottom")
             self.assertEqual(self.game.layout.outline_sides(image, row, col), outside,
                              f"outline of cell {(row, col)}{board}")
+
+    def test_keypad_arrows_with_numlock_off_shift_and_turn_the_piece(self):
+        player = self.player
+        before = player.cells
+        self.assertMovedThenFell(player.shift(-1, send=lambda key: self.game.keys("KP_Left")),
+                                 moved(before, cols=-1))
+        before = player.cells
+        self.assertMovedThenFell(player.shift(1, send=lambda key: self.game.keys("KP_Right")),
+                                 moved(before, cols=1))
+        before = player.cells
+        standing = turned(before, turns_with_bias(player.shape))
+        self.assertMovedThenFell(player.act("KP_Up", standing), standing)
 
     def test_terminal_arrows_shift_the_piece_too(self):
         before = self.player.cells

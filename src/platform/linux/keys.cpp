@@ -48,6 +48,21 @@ const std::array<WindowKey, 27> windowKeys{{
     {SDLK_F12, {extendedPrefix, 134}},
 }};
 
+// With NumLock off the keypad's 8, 4, 6 and 2 are cursor keys, which the console gives
+// with the function keys' prefix.
+const std::array<WindowKey, 4> keypadArrows{{
+    {SDLK_KP_8, {functionPrefix, keyCode::up}},
+    {SDLK_KP_4, {functionPrefix, keyCode::left}},
+    {SDLK_KP_6, {functionPrefix, keyCode::right}},
+    {SDLK_KP_2, {functionPrefix, keyCode::down}},
+}};
+
+// Shift turns the keypad over as NumLock does: with one of them on, a keypad key types
+// its digit, which arrives as text.
+bool keypadTypesDigits(Uint16 modifiers) {
+    return ((modifiers & KMOD_NUM) != 0) != ((modifiers & KMOD_SHIFT) != 0);
+}
+
 // A sequence ending in a letter: ESC [ x, ESC O x, and the same with modifier parameters.
 struct LetterKey {
     char final;
@@ -127,6 +142,13 @@ KeyCodes codesForKeyDown(SDL_Keycode key, Uint16 modifiers) {
     for (const WindowKey& windowKey : windowKeys) {
         if (windowKey.key == key) {
             return windowKey.codes;
+        }
+    }
+    if (!keypadTypesDigits(modifiers)) {
+        for (const WindowKey& keypadKey : keypadArrows) {
+            if (keypadKey.key == key) {
+                return keypadKey.codes;
+            }
         }
     }
     return {};

@@ -91,10 +91,10 @@ struct Viewer {
     // The window's size changed, so SDL makes it a new surface, which the allocator may
     // place where the old one was: the surface's address alone does not tell.
     bool resized = false;
-    // On X11 the window hears no key releases (see x11_keys.h), and the Ctrl of a key
-    // comes from its raw X press: held here until the key-down event that follows it.
-    bool ctrlFromX = false;
-    bool pressCtrl = false;
+    // On X11 the window hears no key releases (see x11_keys.h), and the modifiers of a
+    // key come from its raw X press: held here until the key-down event that follows it.
+    bool modifiersFromX = false;
+    Uint16 pressModifiers = KMOD_NONE;
 };
 
 // The program file's name without its directory and extension.
@@ -246,12 +246,12 @@ void pushKey(const keys::KeyCodes& codes) {
     }
 }
 
-// SDL's own modifier state, except on X11 where SDL never sees Ctrl let go.
+// SDL's own modifier state, except on X11 where SDL never sees a modifier let go.
 Uint16 modifiersOfKeyDown(Viewer& viewer, const SDL_KeyboardEvent& key) {
-    if (!viewer.ctrlFromX) {
+    if (!viewer.modifiersFromX) {
         return key.keysym.mod;
     }
-    return std::exchange(viewer.pressCtrl, false) ? KMOD_CTRL : KMOD_NONE;
+    return std::exchange(viewer.pressModifiers, KMOD_NONE);
 }
 
 void handleEvent(Shared& state, Viewer& viewer, const SDL_Event& event) {
@@ -266,8 +266,8 @@ void handleEvent(Shared& state, Viewer& viewer, const SDL_Event& event) {
             viewer.resized = viewer.resized || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
             break;
         case SDL_SYSWMEVENT:
-            if (std::optional<bool> ctrl = x11_keys::ctrlOfKeyPress(*event.syswm.msg)) {
-                viewer.pressCtrl = *ctrl;
+            if (std::optional<Uint16> modifiers = x11_keys::modifiersOfKeyPress(*event.syswm.msg)) {
+                viewer.pressModifiers = *modifiers;
             }
             break;
         case SDL_KEYDOWN:
@@ -361,7 +361,7 @@ bool createWindow(Shared& state, Viewer& viewer) {
     }
     // While the window is not yet Open, so that no other thread pushes SDL events
     // while SDL's event settings change.
-    viewer.ctrlFromX = x11_keys::hearKeyPressesOnly(viewer.window);
+    viewer.modifiersFromX = x11_keys::hearKeyPressesOnly(viewer.window);
     SDL_StartTextInput();
     std::lock_guard lock(state.mutex);
     attachSurface(state, viewer.surface);

@@ -1,6 +1,8 @@
 #include "platform/linux/x11_keys.h"
 
 #include <SDL_syswm.h>
+#include <X11/XKBlib.h>
+#include <X11/keysym.h>
 
 namespace x11_keys {
 
@@ -21,11 +23,25 @@ bool hearKeyPressesOnly(SDL_Window* window) {
     return true;
 }
 
-std::optional<bool> ctrlOfKeyPress(const SDL_SysWMmsg& message) {
+std::optional<Uint16> modifiersOfKeyPress(const SDL_SysWMmsg& message) {
     if (message.subsystem != SDL_SYSWM_X11 || message.msg.x11.event.type != KeyPress) {
         return std::nullopt;
     }
-    return (message.msg.x11.event.xkey.state & ControlMask) != 0;
+    const XKeyEvent& press = message.msg.x11.event.xkey;
+    // The modifier that NumLock sets is the keyboard map's choice; it stays for the
+    // window's life, so it is looked up once.
+    static const unsigned numLockMask = XkbKeysymToModifiers(press.display, XK_Num_Lock);
+    Uint16 modifiers = KMOD_NONE;
+    if ((press.state & ControlMask) != 0) {
+        modifiers |= KMOD_CTRL;
+    }
+    if ((press.state & ShiftMask) != 0) {
+        modifiers |= KMOD_SHIFT;
+    }
+    if (numLockMask != 0 && (press.state & numLockMask) != 0) {
+        modifiers |= KMOD_NUM;
+    }
+    return modifiers;
 }
 
 }  // namespace x11_keys

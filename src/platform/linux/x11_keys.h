@@ -6,8 +6,9 @@
 // time in proportion to the backlog, and the backlog feeds itself until the window
 // thread never gets out of its event loop. The window therefore stops hearing key
 // releases. SDL then never sees a modifier let go, so its modifier state is no use:
-// the Ctrl of a key press is read from the raw X event that comes just before SDL's
-// key-down event instead.
+// the modifiers of a key press (Ctrl, and the Shift and NumLock that tell a keypad
+// key's digit from its cursor key) are read from the raw X event that comes just
+// before SDL's key-down event instead.
 
 #include <SDL_events.h>
 #include <SDL_video.h>
@@ -20,7 +21,7 @@ namespace x11_keys {
 // over the raw X events. False when the window is not an X11 window.
 bool hearKeyPressesOnly(SDL_Window* window);
 
-// Whether Ctrl was held for the raw X event, when it is a key press.
-std::optional<bool> ctrlOfKeyPress(const SDL_SysWMmsg& message);
+// The raw X event's Ctrl, Shift and NumLock as SDL's modifiers, when it is a key press.
+std::optional<Uint16> modifiersOfKeyPress(const SDL_SysWMmsg& message);
 
 }  // namespace x11_keys

@@ -38,6 +38,17 @@ const KeyDownCase keyDownCases[] = {
     {"PageDown", SDLK_PAGEDOWN, KMOD_NONE, {keyCode::extendedPrefix, 81}},
     {"Insert", SDLK_INSERT, KMOD_NONE, {keyCode::extendedPrefix, 82}},
     {"Delete", SDLK_DELETE, KMOD_NONE, {keyCode::extendedPrefix, 83}},
+    // With NumLock off the keypad's cursor keys come with the function keys' prefix, as
+    // the console gives them; with NumLock or Shift alone on, a keypad key types its digit.
+    {"KeypadUp", SDLK_KP_8, KMOD_NONE, {0, keyCode::up}},
+    {"KeypadLeft", SDLK_KP_4, KMOD_NONE, {0, keyCode::left}},
+    {"KeypadRight", SDLK_KP_6, KMOD_NONE, {0, keyCode::right}},
+    {"KeypadDown", SDLK_KP_2, KMOD_NONE, {0, keyCode::down}},
+    {"KeypadLeftWithCtrl", SDLK_KP_4, KMOD_LCTRL, {0, keyCode::left}},
+    {"KeypadDigitWithNumLock", SDLK_KP_4, KMOD_NUM, {}},
+    {"KeypadDigitWithShift", SDLK_KP_4, KMOD_LSHIFT, {}},
+    {"KeypadLeftWithNumLockAndShift", SDLK_KP_4, KMOD_NUM | KMOD_RSHIFT, {0, keyCode::left}},
+    {"KeypadFive", SDLK_KP_5, KMOD_NONE, {}},
     {"F1", SDLK_F1, KMOD_NONE, {0, 59}},
     {"F5", SDLK_F5, KMOD_NONE, {0, 63}},
     {"F10", SDLK_F10, KMOD_NONE, {0, 68}},
