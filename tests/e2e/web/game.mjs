@@ -191,8 +191,9 @@ export class Layout {
     }
 }
 
-export function layoutOf(rows, cols, canvasHeight) {
-    return new Layout(rows, cols, canvasHeight / rows);
+// From the width: below a board lower than the panel the window is black.
+export function layoutOf(rows, cols, canvasWidth) {
+    return new Layout(rows, cols, (canvasWidth - panelWidth) / cols);
 }
 
 // The full rows, bottom first, as the game finds them; cells is anything with has(cell).

@@ -60,7 +60,7 @@ async function canvasSize(page) {
 // Past the two questions, with the board's layout as the shown canvas has it.
 async function startLayout(page, rows, cols) {
     await startGame(page, rows, cols);
-    return layoutOf(rows, cols, (await canvasSize(page)).height);
+    return layoutOf(rows, cols, (await canvasSize(page)).width);
 }
 
 // A board without its top four rows, where the next piece enters.
@@ -136,7 +136,9 @@ describe('the console', () => {
 
 describe('the window', () => {
     // The cell size: 30 pixels when the board fits the inner size less 100 pixels each
-    // way, else the smaller of the two quotients.
+    // way, else the smaller of the two quotients; a window wider than the inner size gets
+    // cells that leave the board the inner width less 300, and the window is never lower
+    // than the panel's 200 pixels.
     const cases = [
         {
             viewport: {width: 800, height: 600},
@@ -161,6 +163,14 @@ describe('the window', () => {
             cols: 40,
             width: 1240,
             height: 780
+        },
+        {
+            viewport: {width: 390, height: 844},
+            scale: 3,
+            rows: 20,
+            cols: 10,
+            width: 290,
+            height: 200
         },
     ];
     for (const c of cases) {
@@ -214,11 +224,14 @@ describe('the keys', () => {
     test(
         'reach the game and leave the page where it is: the arrows shift and turn the ' +
             'piece, s drops it',
-        (t) => withPage(t, {viewport: {width: 400, height: 700}}, async (page) => {
+        (t) => withPage(t, {viewport: {width: 280, height: 250}}, async (page) => {
             const layout = await startLayout(page, 20, 10);
             const player = new Player(page, layout);
-            // The window is wider and the page taller than the browser's: the arrows and
+            // Cells of 7 pixels, a window of 270 x 200 that fits the browser's width but
+            // not the page's padding, and a page taller than the browser: the arrows and
             // the space bar would scroll them, were they not the game's.
+            const size = await canvasSize(page);
+            assert.deepEqual([size.width, size.height], [270, 200]);
             const scrolled = () => page.evaluate(() => {
                 const screen = document.getElementById('screen');
                 return {
