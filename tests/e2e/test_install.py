@@ -56,6 +56,20 @@ def run(*command):
                           timeout=120).stdout
 
 
+def package_owning(path):
+    """The Debian package that ships a file, by whichever of the names that a merged /usr
+    gives it dpkg knows."""
+    names = {path, os.path.realpath(path)}
+    names |= {name.removeprefix("/usr") if name.startswith("/usr/") else "/usr" + name
+              for name in names}
+    for name in sorted(names):
+        answer = subprocess.run(["dpkg-query", "--search", name], capture_output=True,
+                                text=True, timeout=60)
+        if answer.returncode == 0:
+            return answer.stdout.split(":")[0]
+    raise AssertionError(f"no package ships {path}")
+
+
 def differing_pixels(first, second):
     """ImageMagick's count of the pixels in which two pictures differ."""
     result = subprocess.run(["compare", "-metric", "AE", first, second, "null:"],
@@ -127,13 +141,29 @@ class DebianPackageTest(unittest.TestCase):
     def field(self, name):
         return run("dpkg-deb", "--field", self.package, name).strip()
 
+    def depended_on(self):
+        """Every package that Depends names, each alternative included."""
+        return {alternative.split()[0] for dependency in self.field("Depends").split(",")
+                for alternative in dependency.split("|")}
+
     def test_is_one_package_of_section_games_with_the_run_time_dependencies(self):
         self.assertEqual(len(self.packages), 1, self.packages)
         self.assertEqual((self.field("Package"), self.field("Section")), ("blockfall", "games"))
-        depends = [alternative.split()[0] for dependency in self.field("Depends").split(",")
-                   for alternative in dependency.split("|")]
+        depends = self.depended_on()
         for dependency in RUNTIME_DEPENDENCIES:
             self.assertIn(dependency, depends)
+
+    def test_depends_on_the_package_of_every_library_the_game_links(self):
+        game = self.installed("games/blockfall")
+        needed = re.findall(r"^\s*NEEDED\s+(\S+)$", run("objdump", "-p", game), re.MULTILINE)
+        found = dict(re.findall(r"^\s*(\S+) => (/\S+)", run("ldd", game), re.MULTILINE))
+        owners = {package_owning(found[name]) for name in needed}
+        self.assertTrue(owners)
+        self.assertLessEqual(owners, self.depended_on())
+        # The run-times that a newer build machine raises carry the least version that
+        # the game's symbols need, so that apt refuses a system too old for them.
+        versioned = dict(re.findall(r"([a-z0-9.+-]+) \((>= [^)]+)\)", self.field("Depends")))
+        self.assertLessEqual({"libc6", "libstdc++6"}, versioned.keys())
 
     def test_holds_the_game_in_usr_games_and_no_program_in_usr_bin(self):
         listing = run("dpkg-deb", "--contents", self.package)
