@@ -11,7 +11,6 @@ void openWindow(int width, int height, int) {
     picture::open(width, height);
     window::open(width, height);
     console::enterGame();
-    window::publish();
 }
 
 // The process asks for no awareness of display scaling, so on a scaled display these are

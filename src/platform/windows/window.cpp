@@ -331,6 +331,25 @@ void runWindowThread(Shared& state, int width, int height) {
     }
 }
 
+// The comparison stores only what changed into what the window shows, and tells the
+// window thread where: a piece that moves a row costs a few rows' copy, not the picture's.
+// Returns whether there was a change to hand over.
+bool handOver(Shared& state) {
+    std::lock_guard lock(state.mutex);
+    Shown& shown = state.shown;
+    if (state.phase != Phase::Open) {
+        return false;
+    }
+    areas::copyChanges(shown.pixels.data(), shown.width, shown.pending, areasPerPresent);
+    if (shown.pending.changed.empty()) {
+        return false;
+    }
+    if (!state.wakePending) {
+        state.wakePending = PostMessageW(state.window, publishedMessage, 0, 0) != 0;
+    }
+    return true;
+}
+
 }  // namespace
 
 // ---- open and publish ------------------------------------------------------------------
@@ -357,18 +376,14 @@ void open(int width, int height) {
     }
 }
 
-// The comparison stores only what changed into what the window shows, and tells the
-// window thread where: a piece that moves a row costs a few rows' copy, not the picture's.
 void publish() {
-    Shared& state = shared();
-    std::lock_guard lock(state.mutex);
-    Shown& shown = state.shown;
-    if (state.phase != Phase::Open) {
-        return;
-    }
-    areas::copyChanges(shown.pixels.data(), shown.width, shown.pending, areasPerPresent);
-    if (!shown.pending.changed.empty() && !state.wakePending) {
-        state.wakePending = PostMessageW(state.window, publishedMessage, 0, 0) != 0;
+    // The console window goes only once the first picture is on its way: whatever its
+    // host takes to minimise it (Wine's windowed console once took 2 s to hide it), the
+    // game window never waits black for it.
+    static bool consoleMinimised = false;
+    if (handOver(shared()) && !consoleMinimised) {
+        consoleMinimised = true;
+        console::minimiseWindow();
     }
 }
 
