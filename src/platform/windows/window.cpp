@@ -27,6 +27,7 @@
 #include "platform/windows/console.h"
 #include "platform/windows/dib_areas.h"
 #include "platform/windows/key_records.h"
+#include "platform/windows/resources.h"
 #include "seam/system.h"
 
 namespace window {
@@ -282,6 +283,12 @@ HWND createWindow(int width, int height) {
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = onMessage;
     windowClass.hInstance = instance;
+    // The program's own icon on the taskbar and in the title bar; none in the test suites,
+    // which carry no resources, and the system's then.
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(BLOCKFALL_ICON));
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(BLOCKFALL_ICON),
+                                                        IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                        GetSystemMetrics(SM_CYSMICON), 0));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = windowClassName;
