@@ -6,7 +6,7 @@ views), each kept as a PNG image, which an icon file may hold since Windows Vist
 rsvg-convert writes an opaque drawing as RGB without alpha, which Wine's icons take with
 red and blue swapped; every image is written again as RGBA, the form Windows documents.
 
-Usage: make_icon.py DRAWING.svg ICON.ico
+Usage: make_icon.py PATH_TO_RSVG_CONVERT DRAWING.svg ICON.ico
 """
 
 import struct
@@ -21,8 +21,8 @@ RGB, RGBA = 2, 6
 PIXEL_BYTES = {RGB: 3, RGBA: 4}
 
 
-def rendered(drawing, size):
-    return subprocess.run(["rsvg-convert", "--width", str(size), "--height", str(size), drawing],
+def rendered(rsvg_convert, drawing, size):
+    return subprocess.run([rsvg_convert, "--width", str(size), "--height", str(size), drawing],
                           check=True, capture_output=True).stdout
 
 
@@ -94,9 +94,10 @@ def icon_file(images):
 
 
 def main():
-    drawing, icon = sys.argv[1:]
+    rsvg_convert, drawing, icon = sys.argv[1:]
+    images = [(size, as_rgba(rendered(rsvg_convert, drawing, size))) for size in SIZES]
     with open(icon, "wb") as file:
-        file.write(icon_file([(size, as_rgba(rendered(drawing, size))) for size in SIZES]))
+        file.write(icon_file(images))
 
 
 if __name__ == "__main__":
