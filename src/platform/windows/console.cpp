@@ -37,7 +37,7 @@ constexpr UINT timerResolutionMilliseconds = 1;
 HANDLE keyInputHandle = INVALID_HANDLE_VALUE;
 DWORD inputModeBefore = 0;
 std::atomic<bool> inputModeChanged{false};
-std::atomic<HWND> hiddenWindow{nullptr};
+std::atomic<HWND> minimisedWindow{nullptr};
 
 // Ctrl+C belongs to the game while its window is open; Ctrl+Break and closing the
 // console still end the program, which must leave the console as it found it.
@@ -100,17 +100,24 @@ void enterGame() {
         inputModeChanged = true;
     }
     SetConsoleCtrlHandler(onConsoleControl, TRUE);
-    if (HWND window = GetConsoleWindow(); window != nullptr && IsWindowVisible(window)) {
-        hiddenWindow = window;
-        ShowWindow(window, SW_HIDE);
+}
+
+// Without taking the keyboard from the game window. A console window that is already
+// out of sight is left as it is, and so is it at the end.
+void minimiseWindow() {
+    HWND window = GetConsoleWindow();
+    if (window != nullptr && IsWindowVisible(window) && !IsIconic(window)) {
+        minimisedWindow = window;
+        ShowWindow(window, SW_SHOWMINNOACTIVE);
     }
 }
 
 void restore() {
-    // The console window may be the player's own command prompt: it must never stay
-    // hidden once the game is gone.
-    if (HWND window = hiddenWindow.exchange(nullptr); window != nullptr) {
-        ShowWindow(window, SW_SHOW);
+    // The console window may be the player's own command prompt: it comes back once the
+    // game is gone. Restored only while still minimised: a console the player has brought
+    // back, perhaps maximised, stays as the player left it.
+    if (HWND window = minimisedWindow.exchange(nullptr); window != nullptr && IsIconic(window)) {
+        ShowWindow(window, SW_RESTORE);
     }
     if (inputModeChanged.exchange(false)) {
         SetConsoleMode(keyInputHandle, inputModeBefore);

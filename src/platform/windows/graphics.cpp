@@ -11,12 +11,12 @@ void openWindow(int width, int height, int) {
     picture::open(width, height);
     window::open(width, height);
     console::enterGame();
-    window::publish();
 }
 
-// The process asks for no awareness of display scaling, so on a scaled display these are
-// the scaled screen's pixels, the window is sized in the same pixels, and the system
-// enlarges the whole window: the board keeps its proportions to the screen.
+// The program's manifest makes it aware of display scaling, so on a scaled display too
+// these are the screen's own pixels, the same pixels as the window's client area: the
+// board fits the screen by the cell size rule, and every pixel of the picture is one of
+// the screen's, never stretched by the system.
 int screenWidth() {
     return GetSystemMetrics(SM_CXSCREEN);
 }

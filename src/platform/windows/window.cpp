@@ -27,6 +27,7 @@
 #include "platform/windows/console.h"
 #include "platform/windows/dib_areas.h"
 #include "platform/windows/key_records.h"
+#include "platform/windows/resources.h"
 #include "seam/system.h"
 
 namespace window {
@@ -282,6 +283,12 @@ HWND createWindow(int width, int height) {
     windowClass.cbSize = sizeof(windowClass);
     windowClass.lpfnWndProc = onMessage;
     windowClass.hInstance = instance;
+    // The program's own icon on the taskbar and in the title bar; none in the test suites,
+    // which carry no resources, and the system's then.
+    windowClass.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(BLOCKFALL_ICON));
+    windowClass.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(BLOCKFALL_ICON),
+                                                        IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                                        GetSystemMetrics(SM_CYSMICON), 0));
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     windowClass.lpszClassName = windowClassName;
@@ -331,6 +338,25 @@ void runWindowThread(Shared& state, int width, int height) {
     }
 }
 
+// The comparison stores only what changed into what the window shows, and tells the
+// window thread where: a piece that moves a row costs a few rows' copy, not the picture's.
+// Returns whether there was a change to hand over.
+bool handOver(Shared& state) {
+    std::lock_guard lock(state.mutex);
+    Shown& shown = state.shown;
+    if (state.phase != Phase::Open) {
+        return false;
+    }
+    areas::copyChanges(shown.pixels.data(), shown.width, shown.pending, areasPerPresent);
+    if (shown.pending.changed.empty()) {
+        return false;
+    }
+    if (!state.wakePending) {
+        state.wakePending = PostMessageW(state.window, publishedMessage, 0, 0) != 0;
+    }
+    return true;
+}
+
 }  // namespace
 
 // ---- open and publish ------------------------------------------------------------------
@@ -357,18 +383,14 @@ void open(int width, int height) {
     }
 }
 
-// The comparison stores only what changed into what the window shows, and tells the
-// window thread where: a piece that moves a row costs a few rows' copy, not the picture's.
 void publish() {
-    Shared& state = shared();
-    std::lock_guard lock(state.mutex);
-    Shown& shown = state.shown;
-    if (state.phase != Phase::Open) {
-        return;
-    }
-    areas::copyChanges(shown.pixels.data(), shown.width, shown.pending, areasPerPresent);
-    if (!shown.pending.changed.empty() && !state.wakePending) {
-        state.wakePending = PostMessageW(state.window, publishedMessage, 0, 0) != 0;
+    // The console window goes only once the first picture is on its way: whatever its
+    // host takes to minimise it (Wine's windowed console once took 2 s to hide it), the
+    // game window never waits black for it.
+    static bool consoleMinimised = false;
+    if (handOver(shared()) && !consoleMinimised) {
+        consoleMinimised = true;
+        console::minimiseWindow();
     }
 }
 
