@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/linux/console.h"
+#include "platform/linux/terminal.h"
 #include "platform/linux/window.h"
 #include "seam/system.h"
 
@@ -72,6 +73,7 @@ class StandardInputBuffer : public std::streambuf {
 
 void startPlatform() {
     openNullOnClosedStandardStreams();
+    terminal::useSignalStack();
     window::start();
 }
 

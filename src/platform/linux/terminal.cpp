@@ -9,11 +9,13 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <functional>
+#include <cstddef>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "platform/linux/keys.h"
+#include "platform/linux/threads.h"
 
 namespace terminal {
 namespace {
@@ -39,6 +41,31 @@ constexpr std::array<int, 3> stopSignals{SIGTSTP, SIGTTIN, SIGTTOU};
 // Escape sequences arrive in one burst; an Esc with nothing after it for this long was
 // the Esc key.
 constexpr int loneEscapeMilliseconds = 30;
+
+// Far more than the handlers need, and more than the system's least (SIGSTKSZ).
+constexpr std::size_t signalStackBytes = 64 * 1024;
+
+// A thread's own stack for the signal handlers; given up before the thread ends, and
+// before its memory is freed.
+class SignalStack {
+  public:
+    SignalStack() : bytes_(new std::byte[signalStackBytes]) {
+        stack_t stack{};
+        stack.ss_sp = bytes_.get();
+        stack.ss_size = signalStackBytes;
+        sigaltstack(&stack, nullptr);
+    }
+    ~SignalStack() {
+        stack_t none{};
+        none.ss_flags = SS_DISABLE;
+        sigaltstack(&none, nullptr);
+    }
+    SignalStack(const SignalStack&) = delete;
+    SignalStack& operator=(const SignalStack&) = delete;
+
+  private:
+    std::unique_ptr<std::byte[]> bytes_;
+};
 
 // Not destroyed at exit: stop() joins it before the process ends normally, and every
 // other way out ends the process with the thread still running.
@@ -105,7 +132,9 @@ void catchSignal(int signal, void (*handler)(int)) {
     previousActions[signal] = previous;
     struct sigaction action {};
     action.sa_handler = handler;
-    action.sa_flags = SA_RESTART;
+    // On the thread's own signal stack, where it has one: a stack that overflowed has no
+    // room left for the handler.
+    action.sa_flags = SA_RESTART | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
 }
@@ -200,7 +229,8 @@ void startReading(KeyQueue& keys) {
     settingsChanged = true;
     rawWanted = true;
     setSettings(rawSettings);
-    reader = new std::thread(readTerminal, std::ref(keys), stopReadEnd);
+    reader = new std::thread(
+        threads::start("terminal reader thread", [&keys] { readTerminal(keys, stopReadEnd); }));
 }
 
 void stop() {
@@ -222,6 +252,13 @@ void stop() {
 void restore() {
     if (settingsChanged) {
         setSettings(savedSettings);
+    }
+}
+
+void useSignalStack() {
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+        thread_local SignalStack own;
     }
 }
 

@@ -16,4 +16,10 @@ void stop();
 // Puts the saved settings back. Async-signal-safe, for the close box and signals.
 void restore();
 
+// Gives the calling thread a stack of its own for the signal handlers, so that a thread
+// whose stack has overflowed (a crash deep in a library on a small stack, ulimit -s) still
+// puts the terminal back. Each thread needs its own; one that has one already (from a
+// sanitizer) keeps it. Every thread of the program calls it first (threads::start).
+void useSignalStack();
+
 }  // namespace terminal
