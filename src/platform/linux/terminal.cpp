@@ -11,9 +11,11 @@
 #include <cerrno>
 #include <cstddef>
 #include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/linux/charset.h"
 #include "platform/linux/keys.h"
 #include "platform/linux/threads.h"
 
@@ -70,6 +72,8 @@ class SignalStack {
 // Not destroyed at exit: stop() joins it before the process ends normally, and every
 // other way out ends the process with the thread still running.
 std::thread* reader = nullptr;
+// The reader thread's own: the typed bytes in UTF-8, from the console's legacy set.
+charset::Converter* typedText = nullptr;
 int stopReadEnd = -1;
 int stopWriteEnd = -1;
 
@@ -182,8 +186,12 @@ bool readBytes(keys::TerminalDecoder& decoder, std::vector<keys::KeyCodes>& deco
         decoder.flush(decoded);
         return false;
     }
-    for (ssize_t index = 0; index < count; ++index) {
-        decoder.feed(bytes[index], decoded);
+    // A byte of a legacy set's character may look like a key ("s" among them): only whole
+    // characters reach the decoder.
+    const std::string typed =
+        typedText->convert(std::string_view(reinterpret_cast<const char*>(bytes.data()), count));
+    for (char byte : typed) {
+        decoder.feed(static_cast<unsigned char>(byte), decoded);
     }
     return true;
 }
@@ -226,6 +234,7 @@ void startReading(KeyQueue& keys) {
     stopWriteEnd = stopPipe[1];
     rawSettings = rawFrom(savedSettings);
     catchWaysOut();
+    typedText = new charset::Converter(charset::utf8, charset::consoleSet());
     settingsChanged = true;
     rawWanted = true;
     setSettings(rawSettings);

@@ -1,6 +1,6 @@
 #pragma once
 // The terminal while the window is open: raw mode, no echo, and the keys typed into
-// it sent to the console key queue.
+// it sent to the console key queue, read in the console's own character set.
 
 #include "platform/shared/key_queue.h"
 
