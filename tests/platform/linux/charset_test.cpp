@@ -31,13 +31,12 @@ TEST_P(ConsoleSet, IsTheLegacySetOrUtf8) {
 
 INSTANTIATE_TEST_SUITE_P(Codesets, ConsoleSet, testing::ValuesIn(setCases), namedCases::byName);
 
-// One text in UTF-8 and in a legacy set, both ways; a case that goes one way only says so.
+// One text in UTF-8 and in a legacy set.
 struct ConversionCase {
     const char* name;
     const char* set;
     std::string utf8;
     std::string legacy;
-    bool bothWays;
 };
 
 const std::string heightPrompt = "\n请输入游戏高度（大于9）：";
@@ -46,42 +45,38 @@ const std::string heightPromptInGb =
     "9\xa3\xa9\xa3\xba";
 const std::string replacement = "\xEF\xBF\xBD";
 
-const ConversionCase conversionCases[] = {
-    {"PromptInGb18030", "GB18030", heightPrompt, heightPromptInGb, true},
-    {"PromptInGbk", "GBK", heightPrompt, heightPromptInGb, true},
-    {"PromptInGb2312", "GB2312", heightPrompt, heightPromptInGb, true},
-    {"AsciiAsItIs", "GB18030", "20\n\t(s)", "20\n\t(s)", true},
-    {"EuroInGb18030", "GB18030", "€", "\xa2\xe3", true},
-    {"EuroInGbk", "GBK", "€", "\x80", true},
-    {"FourByteCharacterInGb18030", "GB18030", "😀", "\x94\x39\xfc\x36", true},
-    {"GbkCharacterWithAnSByte", "GBK", "皊", "\xb0s", true},
-    {"MissingFromGbkBecomesAQuestionMark", "GBK", "a😀b", "a?b", false},
-    {"MissingFromGb2312BecomesAQuestionMark", "GB2312", "€中", "?\xd6\xd0", false},
+// Both ways.
+const ConversionCase sameBothWays[] = {
+    {"PromptInGb18030", "GB18030", heightPrompt, heightPromptInGb},
+    {"PromptInGbk", "GBK", heightPrompt, heightPromptInGb},
+    {"PromptInGb2312", "GB2312", heightPrompt, heightPromptInGb},
+    {"AsciiAsItIs", "GB18030", "20\n\t(s)", "20\n\t(s)"},
+    {"EuroInGb18030", "GB18030", "€", "\xa2\xe3"},
+    {"EuroInGbk", "GBK", "€", "\x80"},
+    {"FourByteCharacterInGb18030", "GB18030", "😀", "\x94\x39\xfc\x36"},
+    {"GbkCharacterWithAnSByte", "GBK", "皊", "\xb0s"},
+};
+
+// Into the legacy set only: what it cannot hold.
+const ConversionCase intoTheSetOnly[] = {
+    {"MissingFromGbkBecomesAQuestionMark", "GBK", "a😀b", "a?b"},
+    {"MissingFromGb2312BecomesAQuestionMark", "GB2312", "€中", "?\xd6\xd0"},
     {"BrokenUtf8BecomesAQuestionMark", "GB18030",
      "a\xff\xe4"
      "b",
-     "a??b", false},
+     "a??b"},
 };
 
-class Conversion : public testing::TestWithParam<ConversionCase> {};
+class IntoTheSet : public testing::TestWithParam<ConversionCase> {};
 
-TEST_P(Conversion, Utf8IntoTheLegacySet) {
+TEST_P(IntoTheSet, Whole) {
     const ConversionCase& c = GetParam();
     charset::Converter toConsole(c.set, charset::utf8);
     ASSERT_TRUE(toConsole.converts());
     EXPECT_EQ(toConsole.convert(c.utf8) + toConsole.finish(), c.legacy);
 }
 
-TEST_P(Conversion, TheLegacySetBackIntoUtf8) {
-    const ConversionCase& c = GetParam();
-    if (!c.bothWays) {
-        GTEST_SKIP() << "one way only";
-    }
-    charset::Converter fromConsole(charset::utf8, c.set);
-    EXPECT_EQ(fromConsole.convert(c.legacy) + fromConsole.finish(), c.utf8);
-}
-
-TEST_P(Conversion, OneByteAtATime) {
+TEST_P(IntoTheSet, OneByteAtATime) {
     const ConversionCase& c = GetParam();
     charset::Converter toConsole(c.set, charset::utf8);
     std::string converted;
@@ -91,7 +86,19 @@ TEST_P(Conversion, OneByteAtATime) {
     EXPECT_EQ(converted + toConsole.finish(), c.legacy);
 }
 
-INSTANTIATE_TEST_SUITE_P(Texts, Conversion, testing::ValuesIn(conversionCases), namedCases::byName);
+INSTANTIATE_TEST_SUITE_P(BothWays, IntoTheSet, testing::ValuesIn(sameBothWays), namedCases::byName);
+INSTANTIATE_TEST_SUITE_P(OneWay, IntoTheSet, testing::ValuesIn(intoTheSetOnly), namedCases::byName);
+
+class BackIntoUtf8 : public testing::TestWithParam<ConversionCase> {};
+
+TEST_P(BackIntoUtf8, Whole) {
+    const ConversionCase& c = GetParam();
+    charset::Converter fromConsole(charset::utf8, c.set);
+    EXPECT_EQ(fromConsole.convert(c.legacy) + fromConsole.finish(), c.utf8);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothWays, BackIntoUtf8, testing::ValuesIn(sameBothWays),
+                         namedCases::byName);
 
 TEST(Converter, ACutCharacterWaitsForTheRest) {
     charset::Converter fromConsole(charset::utf8, "GB18030");
