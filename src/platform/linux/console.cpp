@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "platform/linux/charset.h"
 #include "platform/linux/console.h"
@@ -130,6 +131,15 @@ std::ostream& inConsoleSet(std::ostream& standard) {
 }
 
 }  // namespace
+
+std::vector<std::string> programArguments(int argc, char** argv) {
+    std::vector<std::string> arguments;
+    for (int index = 1; index < argc; ++index) {
+        charset::Converter fromConsole(charset::utf8, charset::consoleSet());
+        arguments.push_back(fromConsole.convert(argv[index]) + fromConsole.finish());
+    }
+    return arguments;
+}
 
 void startPlatform() {
     openNullOnClosedStandardStreams();
