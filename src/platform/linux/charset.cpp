@@ -1,11 +1,11 @@
 #include "platform/linux/charset.h"
 
 #include <langinfo.h>
-#include <locale.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <clocale>
 
 namespace charset {
 namespace {
@@ -51,13 +51,13 @@ std::string consoleSetOf(std::string_view codeset) {
 
 const std::string& consoleSet() {
     static const std::string set = [] {
-        locale_t chosen = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(nullptr));
-        if (chosen == static_cast<locale_t>(nullptr)) {
-            return std::string(utf8);
+        const std::string programs = std::setlocale(LC_CTYPE, nullptr);
+        std::string chosen(utf8);
+        if (std::setlocale(LC_CTYPE, "") != nullptr) {
+            chosen = consoleSetOf(nl_langinfo(CODESET));
         }
-        std::string set = consoleSetOf(nl_langinfo_l(CODESET, chosen));
-        freelocale(chosen);
-        return set;
+        std::setlocale(LC_CTYPE, programs.c_str());
+        return chosen;
     }();
     return set;
 }

@@ -17,8 +17,9 @@ inline constexpr std::string_view utf8 = "UTF-8";
 std::string consoleSetOf(std::string_view codeset);
 
 // The console's set by the locale that the environment chooses for characters (LC_ALL,
-// LC_CTYPE, LANG, found through LOCPATH too); asked once. The program's own locale stays
-// C, so that nothing else in the process changes with it.
+// LC_CTYPE, LANG, found through LOCPATH too). Asked once, before any other thread starts
+// (by programArguments and startPlatform), since it sets the locale for a moment: the
+// program's own locale stays C, so that nothing else in the process changes with it.
 const std::string& consoleSet();
 
 // Text from one set into another, piece by piece: a character cut at the end of a piece

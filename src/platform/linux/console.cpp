@@ -62,12 +62,12 @@ class StandardInputBuffer : public std::streambuf {
         for (;;) {
             ssize_t count = read(STDIN_FILENO, bytes_.data(), bytes_.size());
             if (count > 0) {
-                text_ = fromConsole_.convert(std::string_view(bytes_.data(), count));
+                takeRead(static_cast<std::size_t>(count));
                 return;
             }
             // A terminal that went away (its window closed) reads as the end of its input.
             if (count == 0 || (errno == EIO && fromTerminal_)) {
-                text_ = fromConsole_.finish();
+                text_.assign(fromConsole_.finish());
                 ended_ = true;
                 return;
             }
@@ -78,6 +78,17 @@ class StandardInputBuffer : public std::streambuf {
             } else if (errno != EINTR) {
                 throw std::system_error(errno, std::generic_category());
             }
+        }
+    }
+
+    // Into text_, which keeps its storage from read to read: however much is read, the
+    // memory stays that of one read.
+    void takeRead(std::size_t count) {
+        const std::string_view read(bytes_.data(), count);
+        if (fromConsole_.converts()) {
+            text_.assign(fromConsole_.convert(read));
+        } else {
+            text_.assign(read);
         }
     }
 
@@ -133,9 +144,10 @@ std::ostream& inConsoleSet(std::ostream& standard) {
 }  // namespace
 
 std::vector<std::string> programArguments(int argc, char** argv) {
+    const std::string& set = charset::consoleSet();
     std::vector<std::string> arguments;
     for (int index = 1; index < argc; ++index) {
-        charset::Converter fromConsole(charset::utf8, charset::consoleSet());
+        charset::Converter fromConsole(charset::utf8, set);
         arguments.push_back(fromConsole.convert(argv[index]) + fromConsole.finish());
     }
     return arguments;
@@ -143,6 +155,8 @@ std::vector<std::string> programArguments(int argc, char** argv) {
 
 void startPlatform() {
     openNullOnClosedStandardStreams();
+    // Before the window thread starts: asking it sets the locale for a moment.
+    charset::consoleSet();
     terminal::useSignalStack();
     window::start();
 }
