@@ -27,6 +27,7 @@ import unittest
 
 import harness
 from console_texts import HEIGHT_PROMPT, WIDTH_PROMPT
+from game_screen import Layout
 from ways_out_support import MappedWindows
 
 BLOCKFALL = ""
@@ -131,7 +132,13 @@ class StarvedTest(unittest.TestCase):
                 window = harness.wait_for(
                     "the game window",
                     lambda: harness.find_window(connection, program.pid, "blockfall"))
-                harness.wait_for("raw mode", program.in_raw_mode)
+                _, height = harness.client_size(window)
+                layout = Layout(ROWS, COLS, height // ROWS)
+                # The first piece comes with the second frame: the first one's texts, and
+                # their fonts, are behind it.
+                harness.wait_for("the first piece",
+                                 lambda: layout.read_board(harness.grab(window)).occupied())
+                self.assertTrue(program.in_raw_mode())
                 harness.send_close_request(connection, window)
                 self.assertEqual(program.end_status(), 0)
                 errors = program.errors()
