@@ -4,9 +4,15 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <string>
+#include <vector>
 
-// Called by main before anything else. Readies the console and the display, and ends the
-// program with a message when there is no display for the window, so that the player
+// The program's arguments after its name, in the UTF-8 of the console streams. main asks
+// for them before it starts the platform.
+std::vector<std::string> programArguments(int argc, char** argv);
+
+// Called by main before anything else but its arguments. Readies the console and the display, and
+// ends the program with a message when there is no display for the window, so that the player
 // learns it before being asked anything.
 void startPlatform();
 

@@ -290,6 +290,10 @@ void sleepMilliseconds(int milliseconds) {
     platform.clock += static_cast<std::int64_t>(milliseconds) * testPlatform::millisecond;
 }
 
+std::vector<std::string> programArguments(int argc, char** argv) {
+    return {argv + 1, argv + argc};
+}
+
 std::istream& consoleInput() {
     return platform.input;
 }

@@ -9,10 +9,14 @@
 #include <cstdio>
 #include <iostream>
 #include <streambuf>
+#include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
+#include "platform/linux/charset.h"
 #include "platform/linux/console.h"
+#include "platform/linux/terminal.h"
 #include "platform/linux/window.h"
 #include "seam/system.h"
 
@@ -37,20 +41,35 @@ void openNullOnClosedStandardStreams() {
 }
 
 // Standard input through read(2): a failed read throws, where stdio, under std::cin,
-// would report it as the end of the input.
+// would report it as the end of the input. A console in a legacy set is read in UTF-8.
 class StandardInputBuffer : public std::streambuf {
   protected:
+    // Called once all of text_ has been taken.
     int_type underflow() override {
+        text_.clear();
+        while (text_.empty() && !ended_) {
+            readMore();
+        }
+        if (text_.empty()) {
+            return traits_type::eof();
+        }
+        setg(text_.data(), text_.data(), text_.data() + text_.size());
+        return traits_type::to_int_type(text_[0]);
+    }
+
+  private:
+    void readMore() {
         for (;;) {
             ssize_t count = read(STDIN_FILENO, bytes_.data(), bytes_.size());
-            if (count >= 0) {
-                setg(bytes_.data(), bytes_.data(), bytes_.data() + count);
-                return count == 0 ? traits_type::eof() : traits_type::to_int_type(bytes_[0]);
+            if (count > 0) {
+                takeRead(static_cast<std::size_t>(count));
+                return;
             }
-            if (errno == EIO && fromTerminal_) {
-                // What a terminal that went away (its window closed) reads as: the end
-                // of its input.
-                return traits_type::eof();
+            // A terminal that went away (its window closed) reads as the end of its input.
+            if (count == 0 || (errno == EIO && fromTerminal_)) {
+                text_.assign(fromConsole_.finish());
+                ended_ = true;
+                return;
             }
             if (errno == EAGAIN) {
                 // Standard input left non-blocking by whoever shares it.
@@ -62,16 +81,83 @@ class StandardInputBuffer : public std::streambuf {
         }
     }
 
-  private:
+    // Into text_, which keeps its storage from read to read: however much is read, the
+    // memory stays that of one read.
+    void takeRead(std::size_t count) {
+        const std::string_view read(bytes_.data(), count);
+        if (fromConsole_.converts()) {
+            text_.assign(fromConsole_.convert(read));
+        } else {
+            text_.assign(read);
+        }
+    }
+
     // Asked when the input is first wanted, before its first read.
     const bool fromTerminal_ = isatty(STDIN_FILENO) == 1;
+    charset::Converter fromConsole_{charset::utf8, charset::consoleSet()};
     std::array<char, 4096> bytes_{};
+    std::string text_;
+    bool ended_ = false;
 };
+
+// The program's UTF-8 texts in the console's legacy set, converted as they are flushed
+// (the game flushes each text) and handed to the standard stream's own buffer.
+class LegacySetOutputBuffer : public std::streambuf {
+  public:
+    explicit LegacySetOutputBuffer(std::streambuf& standard)
+        : standard_(standard), toConsole_(charset::consoleSet(), charset::utf8) {}
+
+  protected:
+    int_type overflow(int_type character) override {
+        if (!traits_type::eq_int_type(character, traits_type::eof())) {
+            pending_ += traits_type::to_char_type(character);
+        }
+        return traits_type::not_eof(character);
+    }
+
+    std::streamsize xsputn(const char* text, std::streamsize count) override {
+        pending_.append(text, static_cast<std::size_t>(count));
+        return count;
+    }
+
+    int sync() override {
+        const std::string bytes = toConsole_.convert(pending_);
+        pending_.clear();
+        const auto size = static_cast<std::streamsize>(bytes.size());
+        return standard_.sputn(bytes.data(), size) == size && standard_.pubsync() == 0 ? 0 : -1;
+    }
+
+  private:
+    std::streambuf& standard_;
+    charset::Converter toConsole_;
+    std::string pending_;
+};
+
+// Never destroyed, like std::cout: a text may still be written while the process ends.
+std::ostream& inConsoleSet(std::ostream& standard) {
+    if (charset::consoleSet() == charset::utf8) {
+        return standard;
+    }
+    return *new std::ostream(new LegacySetOutputBuffer(*standard.rdbuf()));
+}
 
 }  // namespace
 
+std::vector<std::string> programArguments(int argc, char** argv) {
+    const std::string& set = charset::consoleSet();
+    std::vector<std::string> arguments;
+    for (int index = 1; index < argc; ++index) {
+        charset::Converter fromConsole(charset::utf8, set);
+        arguments.push_back(fromConsole.convert(argv[index]) + fromConsole.finish());
+    }
+    return arguments;
+}
+
 void startPlatform() {
     openNullOnClosedStandardStreams();
+    // Before the window thread starts: asking it sets the locale for a moment.
+    charset::consoleSet();
+    terminal::useSignalStack();
     window::start();
 }
 
@@ -117,14 +203,16 @@ std::istream& consoleInput() {
     // thread still reading.
     static std::istream& input = []() -> std::istream& {
         auto& stream = *new std::istream(new StandardInputBuffer);
-        stream.tie(&std::cout);
+        stream.tie(&consoleOutput());
         return stream;
     }();
     return input;
 }
 std::ostream& consoleOutput() {
-    return std::cout;
+    static std::ostream& output = inConsoleSet(std::cout);
+    return output;
 }
 std::ostream& consoleErrors() {
-    return std::cerr;
+    static std::ostream& errors = inConsoleSet(std::cerr);
+    return errors;
 }

@@ -1,11 +1,15 @@
 #include "platform/linux/fonts.h"
 
 #include <SDL_ttf.h>
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <string>
@@ -71,14 +75,44 @@ std::string toUtf8(std::u32string_view points) {
     return bytes;
 }
 
-void warnMissingGlyphs() {
+// Once: the first cause found is the one the player needs to hear.
+void warnOnce(const std::string& message) {
     static bool warned = false;
     if (!warned) {
         warned = true;
-        std::fprintf(stderr,
-                     "No installed font has all the characters of the window's texts; some "
-                     "are drawn without glyphs. Install the Debian package %s.\n",
-                     chineseFontPackage);
+        std::fputs(message.c_str(), stderr);
+    }
+}
+
+void warnMissingGlyphs() {
+    warnOnce(std::string("No installed font has all the characters of the window's texts; some "
+                         "are drawn without glyphs. Install the Debian package ") +
+             chineseFontPackage + ".\n");
+}
+
+// Whether the process can open one more file now; errno tells why not.
+bool canOpenFile(const char* path) {
+    int descriptor = open(path, O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    close(descriptor);
+    return true;
+}
+
+// A font that is installed but cannot be opened is not missing: a process at its limit
+// of open files (ulimit -n), for one, cannot open it.
+void warnUnopenedFont(const std::string& path) {
+    std::string reason = canOpenFile(path.c_str()) ? TTF_GetError() : std::strerror(errno);
+    warnOnce("The font " + path + " could not be opened (" + reason +
+             "); the window's texts are drawn without glyphs.\n");
+}
+
+// fontconfig found no font at all: none is installed, or it could not read its files.
+void warnUnreadFonts() {
+    if (!canOpenFile("/")) {
+        warnOnce("The installed fonts could not be read (" + std::string(std::strerror(errno)) +
+                 "); the window's texts are drawn without glyphs.\n");
     }
 }
 
@@ -233,11 +267,16 @@ void openStyledFont(StyledFont& styled) {
     int width = std::clamp(styled.style.width, 0, maxTextHeight);
     styled.averageWidth = width > 0 ? width : (styled.height + 1) / 2;
     const FontFile& file = fontFileFor(styled.style.face);
-    if (file.path.empty() || !ttfStarted()) {
+    if (file.path.empty()) {
+        warnUnreadFonts();
+        return;
+    }
+    if (!ttfStarted()) {
         return;
     }
     TTF_Font* font = TTF_OpenFontIndexDPI(file.path.c_str(), styled.height, file.index, 72, 72);
     if (font == nullptr) {
+        warnUnopenedFont(file.path);
         return;
     }
     styled.font.reset(font);

@@ -9,11 +9,15 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
-#include <functional>
+#include <cstddef>
+#include <memory>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/linux/charset.h"
 #include "platform/linux/keys.h"
+#include "platform/linux/threads.h"
 
 namespace terminal {
 namespace {
@@ -40,9 +44,36 @@ constexpr std::array<int, 3> stopSignals{SIGTSTP, SIGTTIN, SIGTTOU};
 // the Esc key.
 constexpr int loneEscapeMilliseconds = 30;
 
+// Far more than the handlers need, and more than the system's least (SIGSTKSZ).
+constexpr std::size_t signalStackBytes = 64 * 1024;
+
+// A thread's own stack for the signal handlers; given up before the thread ends, and
+// before its memory is freed.
+class SignalStack {
+  public:
+    SignalStack() : bytes_(new std::byte[signalStackBytes]) {
+        stack_t stack{};
+        stack.ss_sp = bytes_.get();
+        stack.ss_size = signalStackBytes;
+        sigaltstack(&stack, nullptr);
+    }
+    ~SignalStack() {
+        stack_t none{};
+        none.ss_flags = SS_DISABLE;
+        sigaltstack(&none, nullptr);
+    }
+    SignalStack(const SignalStack&) = delete;
+    SignalStack& operator=(const SignalStack&) = delete;
+
+  private:
+    std::unique_ptr<std::byte[]> bytes_;
+};
+
 // Not destroyed at exit: stop() joins it before the process ends normally, and every
 // other way out ends the process with the thread still running.
 std::thread* reader = nullptr;
+// The reader thread's own: the typed bytes in UTF-8, from the console's legacy set.
+charset::Converter* typedText = nullptr;
 int stopReadEnd = -1;
 int stopWriteEnd = -1;
 
@@ -105,7 +136,9 @@ void catchSignal(int signal, void (*handler)(int)) {
     previousActions[signal] = previous;
     struct sigaction action {};
     action.sa_handler = handler;
-    action.sa_flags = SA_RESTART;
+    // On the thread's own signal stack, where it has one: a stack that overflowed has no
+    // room left for the handler.
+    action.sa_flags = SA_RESTART | SA_ONSTACK;
     sigemptyset(&action.sa_mask);
     sigaction(signal, &action, nullptr);
 }
@@ -153,8 +186,12 @@ bool readBytes(keys::TerminalDecoder& decoder, std::vector<keys::KeyCodes>& deco
         decoder.flush(decoded);
         return false;
     }
-    for (ssize_t index = 0; index < count; ++index) {
-        decoder.feed(bytes[index], decoded);
+    // A byte of a legacy set's character may look like a key ("s" among them): only whole
+    // characters reach the decoder.
+    const std::string typed =
+        typedText->convert(std::string_view(reinterpret_cast<const char*>(bytes.data()), count));
+    for (char byte : typed) {
+        decoder.feed(static_cast<unsigned char>(byte), decoded);
     }
     return true;
 }
@@ -197,10 +234,12 @@ void startReading(KeyQueue& keys) {
     stopWriteEnd = stopPipe[1];
     rawSettings = rawFrom(savedSettings);
     catchWaysOut();
+    typedText = new charset::Converter(charset::utf8, charset::consoleSet());
     settingsChanged = true;
     rawWanted = true;
     setSettings(rawSettings);
-    reader = new std::thread(readTerminal, std::ref(keys), stopReadEnd);
+    reader = new std::thread(
+        threads::start("terminal reader thread", [&keys] { readTerminal(keys, stopReadEnd); }));
 }
 
 void stop() {
@@ -222,6 +261,13 @@ void stop() {
 void restore() {
     if (settingsChanged) {
         setSettings(savedSettings);
+    }
+}
+
+void useSignalStack() {
+    stack_t current{};
+    if (sigaltstack(nullptr, &current) == 0 && (current.ss_flags & SS_DISABLE) != 0) {
+        thread_local SignalStack own;
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The terminal while the window is open: raw mode, no echo, and the keys typed into
-// it sent to the console key queue.
+// it sent to the console key queue, read in the console's own character set.
 
 #include "platform/shared/key_queue.h"
 
@@ -15,5 +15,11 @@ void startReading(KeyQueue& keys);
 void stop();
 // Puts the saved settings back. Async-signal-safe, for the close box and signals.
 void restore();
+
+// Gives the calling thread a stack of its own for the signal handlers, so that a thread
+// whose stack has overflowed (a crash deep in a library on a small stack, ulimit -s) still
+// puts the terminal back. Each thread needs its own; one that has one already (from a
+// sanitizer) keeps it. Every thread of the program calls it first (threads::start).
+void useSignalStack();
 
 }  // namespace terminal

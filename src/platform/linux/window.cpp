@@ -22,6 +22,7 @@
 #include "platform/linux/console.h"
 #include "platform/linux/keys.h"
 #include "platform/linux/terminal.h"
+#include "platform/linux/threads.h"
 #include "platform/linux/x11_errors.h"
 #include "platform/linux/x11_keys.h"
 #include "platform/shared/areas.h"
@@ -435,7 +436,7 @@ void waitForDisplay(std::unique_lock<std::mutex>& lock, Ready ready) {
 
 void start() {
     Shared& state = shared();
-    state.thread = std::thread(runWindowThread, std::ref(state));
+    state.thread = threads::start("window thread", [&state] { runWindowThread(state); });
     std::unique_lock lock(state.mutex);
     waitForDisplay(lock, [&] { return state.phase != Phase::Starting; });
     if (state.phase == Phase::Failed) {

@@ -10,6 +10,7 @@
 #include <ostream>
 #include <streambuf>
 #include <string>
+#include <vector>
 
 #include "platform/web/window.h"
 #include "seam/key_codes.h"
@@ -87,6 +88,11 @@ std::istream& tiedInput() {
 }
 
 }  // namespace
+
+// The page starts main with the program's name alone: a page has no command line.
+std::vector<std::string> programArguments(int, char**) {
+    return {};
+}
 
 // The page is ready before main runs, and there is always a canvas for the window; the
 // page only learns the key codes it is to give.

@@ -15,6 +15,8 @@
 #include <ctime>
 #include <deque>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "platform/shared/key_queue.h"
 #include "platform/windows/console_text.h"
@@ -160,6 +162,15 @@ void waitForRecords(DWORD milliseconds) {
 }
 
 }  // namespace
+
+// The run-time hands main its arguments in the system's ANSI code page.
+std::vector<std::string> programArguments(int argc, char** argv) {
+    std::vector<std::string> arguments;
+    for (int index = 1; index < argc; ++index) {
+        arguments.push_back(consoleText::utf8FromWide(consoleText::wideFromAnsi(argv[index])));
+    }
+    return arguments;
+}
 
 void startPlatform() {
     HANDLE input =

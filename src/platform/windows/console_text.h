@@ -18,6 +18,8 @@ namespace consoleText {
 std::size_t completeLength(std::string_view utf8);
 
 std::wstring wideFromUtf8(std::string_view utf8);
+// Text in the system's ANSI code page, as the run-time gives main its arguments.
+std::wstring wideFromAnsi(std::string_view ansi);
 std::string utf8FromWide(std::wstring_view wide);
 
 // An output stream on a standard handle (STD_OUTPUT_HANDLE, STD_ERROR_HANDLE).

@@ -1,0 +1,152 @@
+#!/usr/bin/env python3
+"""blockfall started short of resources, with its console on a pseudo-terminal: each
+shortage ends cleanly or is named for what it is, and the terminal is left as it was.
+
+- A small stack (ulimit -s): fontconfig overflows it while the first frame's texts are
+  drawn, once the window is open and the terminal in raw mode. The crash handler runs
+  on a stack of its own, so the program still ends by SIGSEGV with the terminal put back.
+- Too little address space for a thread's stack (ulimit -v): the program says which
+  thread could not start and ends with status 1, before its questions when it is the
+  window thread, after them (the terminal put back) when it is the terminal's reader.
+  Every thread's stack is as large as the stack limit, so a limit of 1 GiB makes each
+  thread ask for 1 GiB, and the address-space limit decides how many can start, whatever
+  the size of the libraries.
+- Few descriptors (ulimit -n): the Chinese font is installed, but cannot be opened; the
+  message says why instead of asking for the font to be installed, and the game goes on.
+
+The sanitizers reserve far more address space than any of these limits allow, and their
+frames take more stack: under them only the descriptor case runs.
+
+Usage: test_starved.py PATH_TO_BLOCKFALL
+"""
+
+import resource
+import subprocess
+import sys
+import unittest
+
+import harness
+from console_texts import HEIGHT_PROMPT, WIDTH_PROMPT
+from game_screen import Layout
+from ways_out_support import MappedWindows
+
+BLOCKFALL = ""
+ROWS, COLS = 20, 10
+KIB, MIB, GIB = 1024, 1024 * 1024, 1024 * 1024 * 1024
+
+# Measured on Debian 12: from 24 KiB to 84 KiB the first frame's fontconfig call
+# overflows the stack (below that the program fails before its questions, above it
+# plays); 48 KiB is well inside.
+SMALL_STACK = 48 * KIB
+THREAD_STACK = 1 * GIB
+# Measured: with that stack limit the window thread cannot start below about 1.1 GiB of
+# address space, and the terminal's reader cannot from there up to about 2.1 GiB.
+ROOM_FOR_NO_THREAD = 512 * MIB
+ROOM_FOR_ONE_THREAD = 1536 * MIB
+
+server = harness.ModuleXServer()
+setUpModule, tearDownModule = server.start, server.stop
+
+
+def under_sanitizer():
+    libraries = subprocess.run(["ldd", BLOCKFALL], capture_output=True, text=True).stdout
+    return "libasan" in libraries or "libtsan" in libraries
+
+
+class Starved(harness.PtyProgram):
+    """The game on a pseudo-terminal as its player's, under the given limits."""
+
+    def __init__(self, limits):
+        def setup():
+            harness.as_player_terminal()
+            for which, value in limits:
+                resource.setrlimit(which, (value, value))
+
+        self.open_terminal()
+        self.start_program([BLOCKFALL], server.program_env(), self.slave, setup)
+
+    def answer(self):
+        self.wait_for_output(HEIGHT_PROMPT)
+        self.type(f"{ROWS}\n")
+        self.wait_for_output(WIDTH_PROMPT)
+        self.type(f"{COLS}\n")
+
+
+class StarvedTest(unittest.TestCase):
+    def start(self, *limits):
+        windows = MappedWindows(server)
+        self.addCleanup(windows.close)
+        program = Starved(limits)
+        self.addCleanup(program.close)
+        return program, windows
+
+    def skip_under_sanitizer(self, why):
+        if under_sanitizer():
+            self.skipTest(why)
+
+    def test_a_crash_on_a_small_stack_puts_the_terminal_back(self):
+        self.skip_under_sanitizer("the sanitizers' frames take more stack")
+        program, windows = self.start((resource.RLIMIT_STACK, SMALL_STACK))
+        program.answer()
+        self.assertEqual(program.end_status(), -11, program.errors())
+        # The window was shown, so raw mode had begun.
+        self.assertTrue(windows.seen())
+        self.assertEqual(program.settings_now(), program.settings_before)
+
+    def test_a_window_thread_that_cannot_start_ends_before_the_questions(self):
+        self.skip_under_sanitizer("the sanitizers reserve more address space")
+        program, windows = self.start((resource.RLIMIT_STACK, THREAD_STACK),
+                                      (resource.RLIMIT_AS, ROOM_FOR_NO_THREAD))
+        self.assertEqual(program.end_status(), 1)
+        self.assertEqual(program.errors(),
+                         "blockfall could not start its window thread (Resource temporarily "
+                         "unavailable): the system is short of memory or of threads.\n")
+        self.assertNotIn(HEIGHT_PROMPT, program.text())
+        self.assertEqual(windows.seen(), [])
+        self.assertEqual(program.settings_now(), program.settings_before)
+
+    def test_a_terminal_reader_that_cannot_start_ends_with_the_terminal_put_back(self):
+        self.skip_under_sanitizer("the sanitizers reserve more address space")
+        program, windows = self.start((resource.RLIMIT_STACK, THREAD_STACK),
+                                      (resource.RLIMIT_AS, ROOM_FOR_ONE_THREAD))
+        program.answer()
+        self.assertEqual(program.end_status(), 1)
+        self.assertEqual(program.errors(),
+                         "blockfall could not start its terminal reader thread (Resource "
+                         "temporarily unavailable): the system is short of memory or of "
+                         "threads.\n")
+        self.assertTrue(windows.seen())
+        self.assertEqual(program.settings_now(), program.settings_before)
+
+    def test_few_descriptors_are_named_as_the_cause(self):
+        # With 7 fontconfig cannot even read its configuration; with 8 it finds the font,
+        # which then cannot be opened.
+        cases = ((7, "The installed fonts could not be read (Too many open files)"),
+                 (8, "could not be opened (Too many open files)"))
+        for limit, message in cases:
+            with self.subTest(descriptors=limit):
+                program, _ = self.start((resource.RLIMIT_NOFILE, limit))
+                program.answer()
+                connection = server.connect()
+                self.addCleanup(connection.close)
+                window = harness.wait_for(
+                    "the game window",
+                    lambda: harness.find_window(connection, program.pid, "blockfall"))
+                _, height = harness.client_size(window)
+                layout = Layout(ROWS, COLS, height // ROWS)
+                # The first piece comes with the second frame: the first one's texts, and
+                # their fonts, are behind it.
+                harness.wait_for("the first piece",
+                                 lambda: layout.read_board(harness.grab(window)).occupied())
+                self.assertTrue(program.in_raw_mode())
+                harness.send_close_request(connection, window)
+                self.assertEqual(program.end_status(), 0)
+                errors = program.errors()
+                self.assertIn(message, errors)
+                self.assertNotIn("Install", errors)
+                self.assertEqual(program.settings_now(), program.settings_before)
+
+
+if __name__ == "__main__":
+    BLOCKFALL = sys.argv.pop(1)
+    unittest.main()
