@@ -45,20 +45,21 @@ int answer(const char* text) {
 
 }  // namespace
 
-// Read in order, as command-line programs read their options: the first argument that
-// asks something is answered, and nothing after it is looked at.
+// As command-line programs read their options: the first argument decides, and nothing
+// after it is looked at.
 std::optional<int> answerCommandLine(const std::vector<std::string>& arguments) {
-    for (const std::string& argument : arguments) {
-        if (argument == "--help") {
-            return answer(usage);
-        }
-        if (argument == "--version") {
-            return answer(version);
-        }
-        consoleErrors() << "blockfall: unknown argument '" << argument
-                        << "'\nTry 'blockfall --help' for the options.\n"
-                        << std::flush;
-        return misuseStatus;
+    if (arguments.empty()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    const std::string& first = arguments.front();
+    if (first == "--help") {
+        return answer(usage);
+    }
+    if (first == "--version") {
+        return answer(version);
+    }
+    consoleErrors() << "blockfall: unknown argument '" << first
+                    << "'\nTry 'blockfall --help' for the options.\n"
+                    << std::flush;
+    return misuseStatus;
 }
