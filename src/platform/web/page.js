@@ -183,31 +183,31 @@ var page = (function() {
 
     // The image holds the whole picture; only the areas, four numbers each (left, top,
     // width, height), changed since the last show. A canvas resized for a new pixel scale
-    // starts empty and gets all of the picture again.
+    // starts empty and gets all of the picture again. The picture canvas takes every area
+    // before the window canvas draws any: a draw between two writes would make the next
+    // write copy the whole picture first.
     function show(image, areas) {
+        for (let i = 0; i < areas.length; i += 4) {
+            pictureContext.putImageData(
+                image, 0, 0, areas[i], areas[i + 1], areas[i + 2], areas[i + 3]);
+        }
         const scale = pixelScale();
-        const resized =
-            canvas.width !== picture.width * scale || canvas.height !== picture.height * scale;
-        if (resized) {
+        if (canvas.width !== picture.width * scale || canvas.height !== picture.height * scale) {
             canvas.width = picture.width * scale;
             canvas.height = picture.height * scale;
             // Resizing also resets the context, whose smoothing would blur the squares.
             windowContext.imageSmoothingEnabled = false;
+            windowContext.drawImage(picture, 0, 0, canvas.width, canvas.height);
+            return;
         }
         for (let i = 0; i < areas.length; i += 4) {
             const left = areas[i];
             const top = areas[i + 1];
             const width = areas[i + 2];
             const height = areas[i + 3];
-            pictureContext.putImageData(image, 0, 0, left, top, width, height);
-            if (!resized) {
-                windowContext.drawImage(
-                    picture, left, top, width, height, left * scale, top * scale, width * scale,
-                    height * scale);
-            }
-        }
-        if (resized) {
-            windowContext.drawImage(picture, 0, 0, canvas.width, canvas.height);
+            windowContext.drawImage(
+                picture, left, top, width, height, left * scale, top * scale, width * scale,
+                height * scale);
         }
     }
 
