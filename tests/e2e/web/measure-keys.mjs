@@ -108,7 +108,7 @@ async function measureShows(browser, url) {
         const figures = [];
         for (const areaCount of [1, 4, 16]) {
             const time = await timeShows(page, areaCount, cellSize, 300, 300);
-            figures.push(`${areaCount} areas ${time.toFixed(2)} ms`);
+            figures.push(`${areaCount} area${areaCount === 1 ? '' : 's'} ${time.toFixed(2)} ms`);
         }
         console.log(`one show of a ${300 * cellSize + 200} x ${300 * cellSize} picture, ` +
                     `mean of 50: ${figures.join(', ')}`);
