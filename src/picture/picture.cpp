@@ -40,6 +40,7 @@ struct Picture {
     std::vector<std::uint32_t> pixels;
     DrawingState state;
     std::uint64_t revision = 0;
+    std::vector<ShownText> texts;
 };
 
 Picture current;
@@ -856,6 +857,20 @@ const std::array<std::uint32_t, 256>& textShades(Color background, Color foregro
     return shades.pixels;
 }
 
+// Kept in reading order, one text to a starting point.
+void recordText(int x, int y, std::u16string_view text) {
+    std::vector<ShownText>& texts = current.texts;
+    auto at = std::lower_bound(texts.begin(), texts.end(), std::pair{y, x},
+                               [](const ShownText& shown, std::pair<int, int> place) {
+                                   return std::pair{shown.y, shown.x} < place;
+                               });
+    if (at != texts.end() && at->x == x && at->y == y) {
+        at->text = text;
+    } else {
+        texts.insert(at, {x, y, std::u16string(text)});
+    }
+}
+
 // Paints the text's opaque box with its glyphs; returns the box's width.
 int paintText(int x, int y, std::u16string_view text) {
     const glyphs::TextImage& image = glyphs::renderText(current.state.textStyle, text);
@@ -865,6 +880,7 @@ int paintText(int x, int y, std::u16string_view text) {
         return image.width;
     }
     changed = true;
+    recordText(x, y, text);
     prepareRows(
         static_cast<std::ptrdiff_t>(rows.first), static_cast<std::ptrdiff_t>(rows.last),
         {static_cast<std::ptrdiff_t>(columns.first), static_cast<std::ptrdiff_t>(columns.last)});
@@ -904,12 +920,14 @@ void open(int width, int height) {
     changed = true;
     forgetWaiting();
     current.state = DrawingState{};
+    current.texts.clear();
     linePixel = colorAndPixel(current.state.lineColor);
     fillPixel = colorAndPixel(current.state.fillColor);
 }
 
 void clear() {
     changed = true;
+    current.texts.clear();
     forgetWaiting();
     pendingClear = {0, toPixel(current.state.backgroundColor)};
     updateDirectHeight();
@@ -968,6 +986,10 @@ void writeText(std::u16string_view text) {
     long long advanced = static_cast<long long>(current.state.textX) +
                          paintText(current.state.textX, current.state.textY, text);
     current.state.textX = static_cast<int>(std::min(advanced, static_cast<long long>(INT_MAX)));
+}
+
+const std::vector<ShownText>& texts() {
+    return current.texts;
 }
 
 int width() {

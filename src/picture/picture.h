@@ -42,6 +42,20 @@ void text(int x, int y, std::u16string_view text);
 void setTextStyle(int height, int width, std::u16string_view face);
 void writeText(std::u16string_view text);
 
+// A text the picture shows: where its box starts, and what it says.
+struct ShownText {
+    int x = 0;
+    int y = 0;
+    std::u16string text;
+
+    bool operator==(const ShownText&) const = default;
+};
+// The texts painted since the picture was last opened or cleared, top to bottom and left
+// to right, for a reader who cannot see the pixels (the page's screen reader text). A
+// text painted where another one starts takes its place; one wholly outside the picture
+// is not shown. Shapes drawn over a text later do not remove it.
+const std::vector<ShownText>& texts();
+
 int width();
 int height();
 // Row-major, each pixel 0x00RRGGBB (SDL's XRGB8888), ready to be shown as it is.

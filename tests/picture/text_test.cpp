@@ -137,6 +137,48 @@ struct FaceCut {
     std::size_t kept;
 };
 
+using Shown = std::vector<picture::ShownText>;
+
+TEST(ShownTextsTest, AreInReadingOrderAndOneTextTakesAnothersPlace) {
+    picture::open(300, 200);
+    picture::text(85, 150, u"0");
+    picture::text(25, 150, u"等级：");
+    picture::text(85, 125, u"5");
+    picture::text(25, 125, u"分数：");
+    picture::writeText(u"你最终");
+    picture::writeText(u"放置了");
+    picture::text(85, 125, u"120");
+
+    const int secondX = boxWidth(u"你最终");
+    EXPECT_EQ(picture::texts(), (Shown{{0, 0, u"你最终"},
+                                       {secondX, 0, u"放置了"},
+                                       {25, 125, u"分数："},
+                                       {85, 125, u"120"},
+                                       {25, 150, u"等级："},
+                                       {85, 150, u"0"}}));
+}
+
+TEST(ShownTextsTest, AreForgottenByAClearAndANewPicture) {
+    picture::open(100, 50);
+    picture::text(10, 10, u"分数：");
+    picture::clear();
+    EXPECT_EQ(picture::texts(), Shown{});
+
+    picture::text(10, 10, u"分数：");
+    picture::open(100, 50);
+    EXPECT_EQ(picture::texts(), Shown{});
+}
+
+TEST(ShownTextsTest, LeaveOutATextWhollyOutsideThePicture) {
+    picture::open(100, 50);
+    picture::text(100, 10, u"1");
+    picture::text(-boxWidth(u"1"), 10, u"2");
+    picture::text(10, 50, u"3");
+    picture::text(10, -picture::drawingState().textStyle.height, u"4");
+    picture::text(-2, -3, u"5");
+    EXPECT_EQ(picture::texts(), (Shown{{-2, -3, u"5"}}));
+}
+
 TEST(TextStyleTest, CutsTheFaceNameTo31Characters) {
     const std::u16string longFace = u"黑体ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     const std::vector<FaceCut> cases = {{0, 0}, {5, 5}, {30, 30}, {31, 31}, {32, 31}, {40, 31}};

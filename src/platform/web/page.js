@@ -1,10 +1,11 @@
 // The page side of the web backend: the console element and its input line, the keys of
 // the window, the canvas, the texts drawn by the canvas itself, and the program's start
-// and end. blockfall.js, loaded after this file, reaches it through `page`; everything
-// that touches the program's memory stays on that side.
+// and end. blockfall.js, loaded after this file, makes the program (createBlockfall), which
+// reaches this side through `page`; everything that touches the program's memory stays on
+// that side.
 //
 // Sections: 1. the console  2. the keys  3. waiting  4. the window  5. texts
-//           6. start and end
+//           6. start and end  7. the site kept for visits without the network
 
 'use strict';
 
@@ -14,6 +15,7 @@ var page = (function() {
     const consoleInput = document.getElementById('console-input');
     const canvas = document.getElementById('window');
     const endControls = document.getElementById('ended');
+    const windowTexts = document.getElementById('window-texts');
     const fontFamily = '"blockfall-hei"';
 
     // ---- 1. The console ---------------------------------------------------------------
@@ -24,6 +26,15 @@ var page = (function() {
 
     function write(text) {
         consoleText.append(text);
+        consoleText.scrollTop = consoleText.scrollHeight;
+    }
+
+    // The page's own lines are English in a Chinese console: a screen reader says them so.
+    function writeEnglishLine(line) {
+        const english = document.createElement('span');
+        english.lang = 'en';
+        english.textContent = line;
+        consoleText.append(endsLine() ? '' : '\n', english, '\n');
         consoleText.scrollTop = consoleText.scrollHeight;
     }
 
@@ -53,6 +64,19 @@ var page = (function() {
     }
 
     consoleForm.addEventListener('submit', answer);
+
+    // At the prompt a click anywhere on the page gives the typing back to the answer line;
+    // a click that selected console text leaves it selected, to be copied.
+    document.addEventListener('click', () => {
+        if (!consoleInput.disabled && document.getSelection().isCollapsed) {
+            consoleInput.focus();
+        }
+    });
+
+    function clearConsole() {
+        consoleText.textContent = '';
+        typed = new Uint8Array(0);
+    }
 
     // ---- 2. The keys ------------------------------------------------------------------
 
@@ -183,32 +207,55 @@ var page = (function() {
 
     // The image holds the whole picture; only the areas, four numbers each (left, top,
     // width, height), changed since the last show. A canvas resized for a new pixel scale
-    // starts empty and gets all of the picture again.
+    // starts empty and gets all of the picture again. The picture canvas takes every area
+    // before the window canvas draws any: a draw between two writes would make the next
+    // write copy the whole picture first.
     function show(image, areas) {
+        for (let i = 0; i < areas.length; i += 4) {
+            pictureContext.putImageData(
+                image, 0, 0, areas[i], areas[i + 1], areas[i + 2], areas[i + 3]);
+        }
         const scale = pixelScale();
-        const resized =
-            canvas.width !== picture.width * scale || canvas.height !== picture.height * scale;
-        if (resized) {
+        if (canvas.width !== picture.width * scale || canvas.height !== picture.height * scale) {
             canvas.width = picture.width * scale;
             canvas.height = picture.height * scale;
             // Resizing also resets the context, whose smoothing would blur the squares.
             windowContext.imageSmoothingEnabled = false;
+            windowContext.drawImage(picture, 0, 0, canvas.width, canvas.height);
+            return;
         }
         for (let i = 0; i < areas.length; i += 4) {
             const left = areas[i];
             const top = areas[i + 1];
             const width = areas[i + 2];
             const height = areas[i + 3];
-            pictureContext.putImageData(image, 0, 0, left, top, width, height);
-            if (!resized) {
-                windowContext.drawImage(
-                    picture, left, top, width, height, left * scale, top * scale, width * scale,
-                    height * scale);
+            windowContext.drawImage(
+                picture, left, top, width, height, left * scale, top * scale, width * scale,
+                height * scale);
+        }
+    }
+
+    // The picture's texts, a line for each row of them, for a screen reader: the canvas's
+    // description, and read out as they change, each line alone.
+    function showTexts(text) {
+        const lines = text === '' ? [] : text.split('\n');
+        while (windowTexts.children.length > lines.length) {
+            windowTexts.lastElementChild.remove();
+        }
+        lines.forEach((line, i) => {
+            const shown = windowTexts.children[i] ??
+                windowTexts.appendChild(document.createElement('p'));
+            if (shown.textContent !== line) {
+                shown.textContent = line;
             }
-        }
-        if (resized) {
-            windowContext.drawImage(picture, 0, 0, canvas.width, canvas.height);
-        }
+        });
+    }
+
+    function closeWindow() {
+        canvas.hidden = true;
+        document.body.classList.remove('playing');
+        windowTexts.replaceChildren();
+        keys.length = 0;
     }
 
     // ---- 5. Texts ---------------------------------------------------------------------
@@ -265,6 +312,68 @@ var page = (function() {
 
     // ---- 6. Start and end -------------------------------------------------------------
 
+    // Why the program could not be loaded, told in words for the player with what to do.
+    class LoadFailure extends Error {}
+
+    const serveIt = 'serve the folder that holds index.html over http, for example with ' +
+        '"python3 -m http.server" run in that folder, and open the address it gives ' +
+        '(http://localhost:8000/).';
+
+    // The program, fetched and compiled once: each game runs in a fresh instance of it, with
+    // memory of its own, so that "play again" starts from a clean state without the network.
+    async function compileProgram() {
+        if (location.protocol === 'file:') {
+            throw new LoadFailure(
+                'blockfall cannot start from a page opened from the disk (file://): browsers ' +
+                'run its program, blockfall.wasm, only from a web server. Instead, ' + serveIt);
+        }
+        let response;
+        try {
+            response = await fetch('blockfall.wasm');
+        } catch (error) {
+            throw new LoadFailure(
+                'blockfall cannot start: its program, blockfall.wasm, could not be fetched (' +
+                error.message + '). Check that the server is running, then reload the page.');
+        }
+        if (!response.ok) {
+            throw new LoadFailure(
+                'blockfall cannot start: the server has no blockfall.wasm, the game\'s program, ' +
+                'beside this page (' + response.status + ' ' + response.statusText + '). Copy ' +
+                'all the files of the site to the server, or ' + serveIt);
+        }
+        try {
+            return await WebAssembly.compile(await response.arrayBuffer());
+        } catch (error) {
+            throw new LoadFailure(
+                'blockfall cannot start: blockfall.wasm is not a program this browser can run (' +
+                error.message + '). Copy the files of one build of the site to the server again.');
+        }
+    }
+
+    const compiled = compileProgram();
+    // Handled where it is awaited; until then the browser would report it as unhandled.
+    compiled.catch(() => {});
+
+    function instantiate(program) {
+        if (typeof createBlockfall !== 'function') {
+            throw new LoadFailure(
+                'blockfall cannot start: blockfall.js, which starts the game\'s program, did ' +
+                'not load. Copy all the files of the site to the server, or ' + serveIt);
+        }
+        return new Promise((resolve, reject) => {
+            createBlockfall({
+                noInitialRun: true,
+                instantiateWasm: (imports, receive) => {
+                    WebAssembly.instantiate(program, imports)
+                        .then((instance) => receive(instance, program))
+                        .catch(reject);
+                    return {};
+                },
+                onAbort: (reason) => stopped(reason),
+            }).then(resolve, reject);
+        });
+    }
+
     let finished = false;
 
     // The console's last line says how the program ended, as a shell would after it; an
@@ -275,31 +384,70 @@ var page = (function() {
         }
         finished = true;
         window.removeEventListener('keydown', keyDown);
-        write((endsLine() ? '' : '\n') + lastLine + '\n');
+        writeEnglishLine(lastLine);
+        document.body.classList.add('ended');
         endControls.hidden = false;
         document.getElementById('play-again').focus();
-        endControls.scrollIntoView({block: 'nearest'});
     }
 
     const ended = (status) => finish('blockfall ended (exit status ' + status + ')');
     const stopped = (reason) => finish('blockfall stopped: ' + reason);
 
-    document.getElementById('play-again').addEventListener('click', () => location.reload());
+    // Nothing on the page can be played: the answer line stays off.
+    function cannotStart(failure) {
+        writeEnglishLine(failure.message);
+        console.error(failure.message);
+        consoleInput.disabled = true;
+    }
+
+    // A game from the first line of the console: the page as it was before the last one.
+    function playAgain() {
+        endControls.hidden = true;
+        document.body.classList.remove('ended');
+        closeWindow();
+        clearConsole();
+        finished = false;
+        run();
+    }
+
+    document.getElementById('play-again').addEventListener('click', playAgain);
 
     // The texts are drawn only once their font is there, so that the first frame has it too.
     async function run() {
+        let program;
         try {
             await document.fonts.load('16px ' + fontFamily);
         } catch (error) {
             console.warn('blockfall: the page\'s font did not load; texts use another font', error);
         }
+        try {
+            program = await instantiate(await compiled);
+        } catch (error) {
+            cannotStart(error instanceof LoadFailure ? error : new LoadFailure(
+                'blockfall cannot start: ' + error + '. Copy the files of one build of the ' +
+                'site to the server again.'));
+            return;
+        }
+        consoleInput.disabled = false;
         consoleInput.focus();
         try {
-            ended(
-                await Module.ccall('main', 'number', ['number', 'number'], [0, 0], {async: true}));
+            ended(await program.ccall(
+                'main', 'number', ['number', 'number'], [0, 0], {async: true}));
         } catch (error) {
             stopped(error);
         }
+    }
+
+    document.addEventListener('DOMContentLoaded', run);
+
+    // ---- 7. The site kept for visits without the network ------------------------------
+
+    // service-worker.js keeps the site's files; browsers offer it only over https or on
+    // this machine's own addresses.
+    if ('serviceWorker' in navigator && /^https?:$/.test(location.protocol)) {
+        navigator.serviceWorker.register('service-worker.js').catch((error) => {
+            console.warn('blockfall: the page will need the network on every visit', error);
+        });
     }
 
     return {
@@ -314,13 +462,6 @@ var page = (function() {
         show,
         textWidth,
         textCoverage,
-        run,
-        stopped,
+        showTexts,
     };
 })();
-
-var Module = {
-    noInitialRun: true,
-    onRuntimeInitialized: () => page.run(),
-    onAbort: (reason) => page.stopped(reason),
-};

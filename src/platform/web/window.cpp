@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,9 @@ EM_JS(void, pageShow,
           page.show(image, HEAP32.subarray(areas >> 2, (areas >> 2) + 4 * areaCount));
       });
 
+EM_JS(void, pageShowTexts, (const char16_t* lines, int length),
+      { page.showTexts(UTF16ToString(lines, 2 * length)); });
+
 EM_JS(int, pageInnerWidth, (), { return window.innerWidth; });
 EM_JS(int, pageInnerHeight, (), { return window.innerHeight; });
 
@@ -49,6 +53,8 @@ struct Shown {
     std::vector<std::uint32_t> canvasPixels;
     // What the pixels took of the picture; its areas are shown at once.
     areas::Pending pending;
+    // The picture's texts as the page last got them.
+    std::vector<picture::ShownText> texts;
 };
 
 Shown shown;
@@ -66,6 +72,7 @@ void startShown(int width, int height) {
     shown.pixels.assign(size, 0);
     shown.canvasPixels.assign(size, canvasPixel(0));
     shown.pending = {};
+    shown.texts = {};
 }
 
 void convert(const picture::Area& area) {
@@ -81,6 +88,27 @@ void show(const std::vector<picture::Area>& areas) {
              shown.height, areas.data(), static_cast<int>(areas.size()));
 }
 
+// The texts of one row of the picture make one line, as the eye reads them: "分数：" and
+// its number.
+std::u16string linesOf(const std::vector<picture::ShownText>& texts) {
+    std::u16string lines;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0 && texts[i].y != texts[i - 1].y) {
+            lines += u'\n';
+        }
+        lines += texts[i].text;
+    }
+    return lines;
+}
+
+void showTexts() {
+    if (picture::texts() != shown.texts) {
+        shown.texts = picture::texts();
+        const std::u16string lines = linesOf(shown.texts);
+        pageShowTexts(lines.data(), static_cast<int>(lines.size()));
+    }
+}
+
 }  // namespace
 
 namespace window {
@@ -90,7 +118,7 @@ void open(int width, int height) {
 }
 
 // A new buffer is compared whole and then shown whole, so that the canvas holds all of
-// the picture from the first show on.
+// the picture from the first show on. The page's text of the window follows its texts.
 void publish() {
     const int width = picture::width();
     const int height = picture::height();
@@ -109,6 +137,7 @@ void publish() {
     if (!areas.empty()) {
         show(areas);
     }
+    showTexts();
 }
 
 int screenWidth() {

@@ -3,12 +3,15 @@
 // end of the program. Run by scripts/test-web on a freshly built build-web/.
 
 import assert from 'node:assert/strict';
-import {mkdirSync} from 'node:fs';
+import {execFileSync} from 'node:child_process';
+import {cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
 import {dirname, resolve} from 'node:path';
+import {pathToFileURL} from 'node:url';
 import {after, before, describe, test} from 'node:test';
 
 import {boardOf, cellsOf, cleared, layoutOf, Player, shapeOf, spawnCells} from './game.mjs';
-import {answer, colours, consoleText, heightPrompt, helpText, launchBrowser, openPage, picturePixels, serveSite, sourceTree, startGame, waitFor, waitForConsole, widthPrompt} from './site.mjs';
+import {answer, colours, consoleText, heightPrompt, helpText, launchBrowser, openPage, picturePixels, serveSite, siteFolder, sourceTree, startGame, waitFor, waitForConsole, widthPrompt} from './site.mjs';
 
 // The README's picture of the page, docs/screenshot-web.png, is a copy of this one.
 const screenshotFile = resolve(sourceTree, 'build-emscripten/screenshot-web.png');
@@ -376,39 +379,340 @@ describe('the canvas', () => {
         }));
 });
 
+// Drops pieces at the centre until the game writes its summary line, then ends the program
+// with Esc. Returns the console's text as it was in play.
+async function playToTheEnd(page, layout) {
+    const width = (await canvasSize(page)).width;
+    const consoleInPlay = await consoleText(page);
+    await page.keyboard.press('Escape');
+    let last = await picturePixels(page);
+    await waitFor('the summary line after drops at the centre', async () => {
+        if ((await layout.summaryPixels(page, width)) > 20) {
+            return true;
+        }
+        await page.keyboard.press('s');
+        last = await waitFor('the picture to change after a drop', async () => {
+            const now = await picturePixels(page);
+            return now.some((pixel, i) => pixel !== last[i]) && now;
+        });
+        return false;
+    }, {timeout: 30000, interval: 0});
+    // Esc during play only hurried the ticks; after the summary it ends the program.
+    assert.equal(await consoleText(page), consoleInPlay);
+    await page.keyboard.press('x');
+    await page.keyboard.press('Escape');
+    // The width answer ended the console's last line, so the end takes the next one.
+    await waitForConsole(page, consoleInPlay + 'blockfall ended (exit status 0)\n');
+    return consoleInPlay;
+}
+
+// The first piece of a game: shape 0 in red at the top centre of an empty board.
+async function assertFirstPiece(layout, page) {
+    const board = await waitFor('the first piece', async () => {
+        const seen = await layout.board(page);
+        return seen.replace(/[.\n]/g, '') !== '' && seen;
+    });
+    const red = cellsOf(board, 'R');
+    assert.equal(shapeOf(red), 0);
+    assert.deepEqual([...red].sort(), [...spawnCells(0, layout.cols)].sort());
+    assert.equal(board.replace(/[.R\n]/g, ''), '');
+}
+
 describe('the end', () => {
     test(
-        'shows the summary line, and Esc ends the program; play again starts anew',
+        'shows the summary line, and Esc ends the program; play again starts anew without ' +
+            'the network',
         (t) => withPage(t, {viewport: {width: 800, height: 600}}, async (page, context) => {
             const layout = await startLayout(page, 10, 10);
-            const width = (await canvasSize(page)).width;
-            const consoleInPlay = await consoleText(page);
-            // Everything the game needs is loaded: it plays to its end without the network.
+            // Everything the game needs is loaded: it plays to its end, and again, without
+            // the network.
             await context.setOffline(true);
-            await page.keyboard.press('Escape');
-            let last = await picturePixels(page);
-            await waitFor('the summary line after drops at the centre', async () => {
-                if ((await layout.summaryPixels(page, width)) > 20) {
-                    return true;
-                }
-                await page.keyboard.press('s');
-                last = await waitFor('the picture to change after a drop', async () => {
-                    const now = await picturePixels(page);
-                    return now.some((pixel, i) => pixel !== last[i]) && now;
-                });
-                return false;
-            }, {timeout: 30000, interval: 0});
-            // Esc during play only hurried the ticks; after the summary it ends the program.
-            assert.equal(await consoleText(page), consoleInPlay);
-            await page.keyboard.press('x');
-            await page.keyboard.press('Escape');
-            // The width answer ended the console's last line, so the end takes the next one.
-            await waitForConsole(page, consoleInPlay + 'blockfall ended (exit status 0)\n');
+            await playToTheEnd(page, layout);
             assert.equal(await page.locator('#play-again').isVisible(), true);
-            await context.setOffline(false);
+            const requestsBefore = site.requests();
             await page.locator('#play-again').click();
             await waitForConsole(page, helpText + heightPrompt);
             assert.equal(await page.locator('#window').isVisible(), false);
+            assert.equal(await page.locator('#play-again').isVisible(), false);
             assert.equal(await page.locator('#console-input').isDisabled(), false);
+            assert.equal(await page.evaluate(() => document.activeElement.id), 'console-input');
+            // A second game from a clean state: a new board, its first piece shape 0 again.
+            const second = await startLayout(page, 12, 11);
+            await assertFirstPiece(second, page);
+            assert.equal(site.requests(), requestsBefore);
+        }));
+
+    test(
+        'fits a 1366 x 768 window with the end line and play again in sight',
+        (t) => withPage(t, {viewport: {width: 1366, height: 768}}, async (page) => {
+            // 23 rows of 29 pixels: the window is 667 pixels high, one short of the most
+            // the cell size leaves it.
+            const layout = await startLayout(page, 23, 10);
+            assert.equal((await canvasSize(page)).height, 667);
+            await playToTheEnd(page, layout);
+            const seen = await page.evaluate(() => {
+                const inSight = (element) => {
+                    const box = element.getBoundingClientRect();
+                    return box.top >= 0 && box.bottom <= window.innerHeight && box.height > 0;
+                };
+                const lines = document.querySelectorAll('#console span');
+                return {
+                    pageHeight: document.documentElement.scrollHeight,
+                    scrolled: window.scrollY,
+                    endLine: inSight(lines[lines.length - 1]),
+                    playAgain: inSight(document.getElementById('play-again')),
+                    window: inSight(document.getElementById('window')),
+                };
+            });
+            assert.deepEqual(
+                seen, {pageHeight: 768, scrolled: 0, endLine: true, playAgain: true, window: true});
+        }));
+});
+
+// A copy of the built site in a folder of its own, to be changed by a test.
+function copyOfSite() {
+    const folder = mkdtempSync(resolve(tmpdir(), 'blockfall-site-'));
+    cpSync(siteFolder, folder, {recursive: true});
+    return folder;
+}
+
+// A page whose service worker has taken over and kept every file of the site.
+async function openKeptPage(url) {
+    const opened = await openPage(browser, url);
+    await waitFor(
+        'the service worker to take the page over',
+        () => opened.page.evaluate(() => Boolean(navigator.serviceWorker?.controller)),
+        {timeout: 10000, interval: 50});
+    return opened;
+}
+
+const keptFiles = (page) => page.evaluate(async () => {
+    const kept = {};
+    for (const name of await caches.keys()) {
+        const requests = await (await caches.open(name)).keys();
+        kept[name] = requests.map((request) => new URL(request.url).pathname).sort();
+    }
+    return kept;
+});
+
+const siteFiles = [
+    '/', '/blockfall-hei.woff2', '/blockfall.js', '/blockfall.wasm', '/favicon.png',
+    '/icon-192.png', '/icon-512.png', '/index.html', '/manifest.webmanifest', '/page.js'
+];
+
+describe('without the network', () => {
+    test('the page opens and plays after a first visit, and can be installed', async () => {
+        const {page, context, errors} = await openKeptPage(site.url);
+        try {
+            const kept = await waitFor('the site kept', async () => {
+                const kept = await keptFiles(page);
+                return Object.values(kept)[0]?.length === siteFiles.length && kept;
+            });
+            assert.equal(Object.keys(kept).length, 1);
+            assert.match(Object.keys(kept)[0], /^blockfall-[0-9a-f]{16}$/);
+            assert.deepEqual(Object.values(kept)[0], siteFiles);
+            // A test's browser context is off the record, where nothing is installed; the
+            // browser still tells every other reason.
+            const installable = await (await context.newCDPSession(page))
+                                    .send('Page.getInstallabilityErrors');
+            assert.deepEqual(
+                installable.installabilityErrors.filter(({errorId}) => errorId !== 'in-incognito'),
+                []);
+
+            await context.setOffline(true);
+            const requestsBefore = site.requests();
+            await page.reload();
+            await waitForConsole(page, helpText + heightPrompt);
+            await assertFirstPiece(await startLayout(page, 10, 10), page);
+            assert.equal(site.requests(), requestsBefore);
+            assert.deepEqual(errors, []);
+        } finally {
+            await context.close();
+        }
+    });
+
+    test('a new build of the site replaces the one kept', async () => {
+        const folder = copyOfSite();
+        const copy = await serveSite(folder);
+        const {page, context} = await openKeptPage(copy.url);
+        try {
+            const [oldCache] = Object.keys(await keptFiles(page));
+            // A new build: a changed page, and its worker made again as the build makes it.
+            const index = resolve(folder, 'index.html');
+            writeFileSync(
+                index,
+                readFileSync(index, 'utf8').replace('<title>blockfall', '<title>blockfall, new'));
+            execFileSync('python3', [
+                resolve(sourceTree, 'src/platform/web/make_service_worker.py'),
+                resolve(sourceTree, 'src/platform/web/service-worker.js.in'), folder,
+                resolve(folder, 'service-worker.js'),
+                ...siteFiles.filter((file) => file !== '/').map((file) => file.slice(1))
+            ]);
+            await page.reload();
+            await waitForConsole(page, helpText + heightPrompt);
+            assert.equal(await page.title(), 'blockfall, new');
+            const kept = await waitFor('the new build kept in place of the old', async () => {
+                const kept = await keptFiles(page);
+                const names = Object.keys(kept);
+                return names.length === 1 && names[0] !== oldCache &&
+                    kept[names[0]].length === siteFiles.length && kept;
+            });
+            assert.match(Object.keys(kept)[0], /^blockfall-[0-9a-f]{16}$/);
+            await context.setOffline(true);
+            await page.reload();
+            await waitForConsole(page, helpText + heightPrompt);
+            assert.equal(await page.title(), 'blockfall, new');
+        } finally {
+            await context.close();
+            await copy.close();
+            rmSync(folder, {recursive: true, force: true});
+        }
+    });
+});
+
+describe('a page that cannot load the program', () => {
+    const serveAdvice = 'python3 -m http.server';
+    const cases = [
+        {
+            what: 'opened from the disk',
+            open: () => ({url: pathToFileURL(resolve(siteFolder, 'index.html')).href}),
+            says: 'blockfall cannot start from a page opened from the disk (file://)',
+        },
+        {
+            what: 'served without blockfall.wasm',
+            open: async () => {
+                const folder = copyOfSite();
+                rmSync(resolve(folder, 'blockfall.wasm'));
+                const server = await serveSite(folder);
+                return {url: server.url, server, folder};
+            },
+            says: 'blockfall cannot start: the server has no blockfall.wasm',
+        },
+        {
+            what: 'served without blockfall.js',
+            open: async () => {
+                const folder = copyOfSite();
+                rmSync(resolve(folder, 'blockfall.js'));
+                const server = await serveSite(folder);
+                return {url: server.url, server, folder};
+            },
+            says: 'blockfall cannot start: blockfall.js',
+        },
+    ];
+    for (const c of cases) {
+        test(`says what happened and what to do, and takes no answer, when ${c.what}`, async () => {
+            const {url, server, folder} = await c.open();
+            const context = await browser.newContext();
+            try {
+                const page = await context.newPage();
+                await page.goto(url);
+                const shown = await waitFor(
+                    'the console\'s message', async () => (await consoleText(page)).trim());
+                assert.ok(shown.startsWith(c.says), shown);
+                assert.ok(shown.includes(serveAdvice), shown);
+                assert.equal(await page.locator('#console span[lang="en"]').count(), 1);
+                assert.equal(await page.locator('#console-input').isDisabled(), true);
+            } finally {
+                await context.close();
+                await server?.close();
+                if (folder) {
+                    rmSync(folder, {recursive: true, force: true});
+                }
+            }
+        });
+    }
+});
+
+// The relative luminance of a CSS rgb() colour, and the contrast of two.
+function luminance(colour) {
+    const [r, g, b] = colour.match(/\d+(\.\d+)?/g).slice(0, 3).map(Number).map((value) => {
+        const share = value / 255;
+        return share <= 0.04045 ? share / 12.92 : ((share + 0.055) / 1.055) ** 2.4;
+    });
+    return 0.2126 * r + 0.7152 * g + 0.0722 * b;
+}
+
+function contrast(first, second) {
+    const [lighter, darker] = [luminance(first), luminance(second)].sort((a, b) => b - a);
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+describe('without the picture', () => {
+    test(
+        'a screen reader follows the score, the level and the summary, and knows which ' +
+            'texts are English',
+        (t) => withPage(t, {}, async (page) => {
+            const input = await page.evaluate(() => {
+                const style = getComputedStyle(document.getElementById('console-input'));
+                return {
+                    border: style.borderTopColor,
+                    inside: style.backgroundColor,
+                    around: getComputedStyle(document.documentElement).backgroundColor,
+                };
+            });
+            for (const behind of [input.inside, input.around]) {
+                const ratio = contrast(input.border, behind);
+                assert.ok(
+                    ratio >= 3, `the answer line's border ${input.border} on ${behind}: ${ratio}`);
+            }
+            for (const english of ['.hint', '#play-again', '#window']) {
+                assert.equal(await page.locator(english).getAttribute('lang'), 'en', english);
+            }
+
+            const layout = await startLayout(page, 20, 10);
+            const canvas = page.locator('#window');
+            assert.equal(await canvas.getAttribute('role'), 'img');
+            assert.ok((await canvas.getAttribute('aria-label')).length > 0);
+            const texts = page.locator('#' + await canvas.getAttribute('aria-describedby'));
+            assert.equal(await texts.getAttribute('aria-live'), 'polite');
+            const box = await texts.boundingBox();
+            assert.ok(
+                box.width <= 1 && box.height <= 1, `the texts take ${box.width} x ${box.height}`);
+            const lines = () => texts.locator('p').allTextContents();
+            await waitFor('the panel\'s texts', async () => {
+                const seen = await lines();
+                return seen.length === 2 && seen[0] === '分数：0' && seen[1] === '等级：0';
+            });
+
+            // Each drop scores 5 a row fallen, so the score grows with each.
+            const player = new Player(page, layout);
+            let score = 0;
+            for (let piece = 0; piece < 2; ++piece) {
+                await player.waitForNextPiece();
+                await player.drop();
+                score = await waitFor('a higher score', async () => {
+                    const [scoreLine, levelLine] = await lines();
+                    const now = Number(scoreLine.replace('分数：', ''));
+                    return levelLine === '等级：0' && now > score && now % 5 === 0 && now;
+                });
+            }
+
+            const consoleInPlay = await playToTheEnd(page, layout);
+            const [summary, scoreLine, levelLine] = await lines();
+            assert.match(
+                summary, /^你最终放置了\d+个方块,清除了0行,已暂停游戏（esc退出）$/);
+            assert.match(scoreLine, /^分数：\d+$/);
+            assert.ok(Number(scoreLine.replace('分数：', '')) > score);
+            assert.equal(levelLine, '等级：0');
+            const endLine = page.locator('#console span[lang="en"]');
+            assert.equal(await endLine.textContent(), 'blockfall ended (exit status 0)');
+            assert.equal(
+                await consoleText(page), consoleInPlay + 'blockfall ended (exit status 0)\n');
+        }));
+});
+
+describe('the answer line', () => {
+    test(
+        'takes the typing back from a click anywhere on the page at the prompt',
+        (t) => withPage(t, {}, async (page) => {
+            await page.locator('#console').click();
+            await page.keyboard.type('12');
+            await page.keyboard.press('Enter');
+            await waitForConsole(page, helpText + heightPrompt + '12\n' + widthPrompt);
+            await page.mouse.click(700, 650);
+            await page.keyboard.type('11');
+            await page.keyboard.press('Enter');
+            await page.locator('#window').waitFor({state: 'visible'});
+            assert.equal((await canvasSize(page)).width, 11 * 30 + 200);
         }));
 });

@@ -18,16 +18,20 @@ const contentTypes = {
     '.wasm': 'application/wasm',
     '.woff2': 'font/woff2',
     '.png': 'image/png',
+    '.webmanifest': 'application/manifest+json',
 };
 
-// A static server of the site, as any web host would be; closes with close().
-export async function serveSite() {
+// A static server of the site (or of another folder), as any web host would be; counts the
+// requests it gets (requests()), closes with close().
+export async function serveSite(folder = siteFolder) {
+    let requests = 0;
     const server = createServer((request, response) => {
+        requests += 1;
         const path = new URL(request.url, 'http://127.0.0.1').pathname;
-        const file = normalize(join(siteFolder, path.endsWith('/') ? path + 'index.html' : path));
+        const file = normalize(join(folder, path.endsWith('/') ? path + 'index.html' : path));
         let body;
         try {
-            if (!file.startsWith(siteFolder)) {
+            if (!file.startsWith(folder)) {
                 throw new Error('outside the site');
             }
             body = readFileSync(file);
@@ -41,6 +45,7 @@ export async function serveSite() {
     await new Promise((ready) => server.listen(0, '127.0.0.1', ready));
     return {
         url: `http://127.0.0.1:${server.address().port}/`,
+        requests: () => requests,
         close: () => new Promise((closed) => server.close(closed)),
     };
 }
@@ -168,6 +173,7 @@ export async function openPage(browser, url, {
     });
     await page.goto(url);
     await waitForConsole(page, helpText + heightPrompt);
+    await page.locator('#console-input:focus').waitFor();
     return {context, page, errors};
 }
 
