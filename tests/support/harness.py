@@ -32,14 +32,14 @@ def wait_for(what, condition, timeout=5.0, interval=0.02):
 
 
 class XServer:
-    """A private Xvfb of the given screen size; its display name is free of races
-    because the server picks it itself and reports it through -displayfd."""
+    """A private Xvfb of the given screen size and colour depth; its display name is
+    free of races because the server picks it itself and reports it through -displayfd."""
 
-    def __init__(self, width=1280, height=1024):
+    def __init__(self, width=1280, height=1024, depth=24):
         self.width, self.height = width, height
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x{depth}",
              "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)

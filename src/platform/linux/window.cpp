@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -62,7 +63,8 @@ struct Shared {
     std::condition_variable changed;
     std::thread thread;
     Phase phase = Phase::Starting;
-    std::string error;
+    // What the player is told when the phase is Failed.
+    std::string failure;
     int screenWidth = 0;
     int screenHeight = 0;
     bool openRequested = false;
@@ -318,11 +320,70 @@ void runEventLoop(Shared& state, Viewer& viewer) {
     SDL_DestroyWindow(viewer.window);
 }
 
-void setPhase(Shared& state, Phase phase, std::string error = {}) {
+void setPhase(Shared& state, Phase phase, std::string failure = {}) {
     std::lock_guard lock(state.mutex);
     state.phase = phase;
-    state.error = std::move(error);
+    state.failure = std::move(failure);
     state.changed.notify_all();
+}
+
+// What SDL says went wrong, or, where it says nothing, what failed in the player's words.
+std::string reasonOf(const char* whatFailed) {
+    const char* error = SDL_GetError();
+    return *error == '\0' ? whatFailed : "SDL reported: " + std::string(error);
+}
+
+std::string failure(const std::string& what, const std::string& reason) {
+    return programName() + " " + what + "\n" + reason + "\n";
+}
+
+std::string noDisplay(const std::string& reason) {
+    return failure(
+        "needs a graphical display (X11 or Wayland) for its window, and none could be opened.",
+        reason);
+}
+
+std::string noWindow(const std::string& reason) {
+    return failure("could not open its window.", reason);
+}
+
+// SDL_VIDEODRIVER in the environment outweighs the drivers the game asks for, and may
+// choose one that shows no window anywhere (dummy, offscreen) or none on a desktop.
+bool onDesktop() {
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    return driver == "x11" || driver == "wayland";
+}
+
+std::string notOnDesktop() {
+    return "SDL_VIDEODRIVER=" + std::string(SDL_GetHint(SDL_HINT_VIDEODRIVER)) + " chooses SDL's " +
+           SDL_GetCurrentVideoDriver() +
+           " driver, which shows no window on a desktop: unset SDL_VIDEODRIVER, or set it to "
+           "x11 or wayland.";
+}
+
+// SDL's X11 driver has a window surface of its own wherever it knows the screen's pixel
+// format: one copy to the X server, where a texture would add a renderer. Elsewhere (on
+// Wayland, on an X screen of 30-bit colour) SDL shows the surface through a texture.
+bool drawsItsOwnSurface(const SDL_DisplayMode& desktop) {
+    return std::string_view(SDL_GetCurrentVideoDriver()) == "x11" &&
+           desktop.format != SDL_PIXELFORMAT_UNKNOWN;
+}
+
+// Whether SDL can give a window anything to draw on, found before the game asks its
+// questions: without a surface of the driver's own, only a window tells (a screen of
+// 8-bit colours has neither that nor a renderer). The window stays hidden.
+std::optional<std::string> whyNothingToDrawOn() {
+    SDL_ClearError();
+    SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1,
+                                          1, SDL_WINDOW_HIDDEN);
+    std::optional<std::string> reason;
+    if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
+        reason = reasonOf("SDL found no way to draw into a window on this display.");
+    }
+    if (window != nullptr) {
+        SDL_DestroyWindow(window);
+    }
+    return reason;
 }
 
 bool startVideo(Shared& state) {
@@ -330,7 +391,17 @@ bool startVideo(Shared& state) {
     x11_errors::endProcessAtDisplayFailure(programName());
     SDL_DisplayMode desktop{};
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
-        setPhase(state, Phase::Failed, SDL_GetError());
+        setPhase(state, Phase::Failed, noDisplay(reasonOf("SDL found no display.")));
+        return false;
+    }
+    if (!onDesktop()) {
+        setPhase(state, Phase::Failed, noDisplay(notOnDesktop()));
+        return false;
+    }
+    if (drawsItsOwnSurface(desktop)) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    } else if (std::optional<std::string> reason = whyNothingToDrawOn()) {
+        setPhase(state, Phase::Failed, failure("cannot draw its window on this display.", *reason));
         return false;
     }
     std::lock_guard lock(state.mutex);
@@ -349,14 +420,18 @@ bool waitForOpenRequest(Shared& state) {
 }
 
 bool createWindow(Shared& state, Viewer& viewer) {
+    SDL_ClearError();
     viewer.window =
         SDL_CreateWindow(programName().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                          state.requestedWidth, state.requestedHeight, SDL_WINDOW_SHOWN);
-    if (viewer.window != nullptr) {
-        viewer.surface = SDL_GetWindowSurface(viewer.window);
+    if (viewer.window == nullptr) {
+        setPhase(state, Phase::Failed, noWindow(reasonOf("The display did not make the window.")));
+        return false;
     }
+    viewer.surface = SDL_GetWindowSurface(viewer.window);
     if (viewer.surface == nullptr) {
-        setPhase(state, Phase::Failed, SDL_GetError());
+        setPhase(state, Phase::Failed,
+                 noWindow(reasonOf("SDL found no way to draw into the window on this display.")));
         return false;
     }
     // While the window is not yet Open, so that no other thread pushes SDL events
@@ -375,10 +450,8 @@ void runVideo(Shared& state) {
     // Signals are the terminal's business: SDL must not turn SIGINT into a quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A desktop or nothing: SDL would otherwise fall back to drawing off screen, or
-    // take over a text console's frame buffer.
+    // take over a text console's frame buffer (SDL_VIDEODRIVER still may: see onDesktop).
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
-    // The window surface is one copy to the X server; a texture would add a renderer.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!startVideo(state)) {
         SDL_Quit();
         return;
@@ -441,10 +514,7 @@ void start() {
     if (state.phase == Phase::Failed) {
         lock.unlock();
         state.thread.join();
-        std::fprintf(stderr,
-                     "%s needs a graphical display (X11 or Wayland) for its window, and "
-                     "none could be opened.\nSDL reported: %s\n",
-                     programName().c_str(), state.error.c_str());
+        std::fputs(state.failure.c_str(), stderr);
         _exit(1);
     }
     std::atexit(stopAtExit);
@@ -460,8 +530,7 @@ void open(int width, int height) {
     waitForDisplay(lock,
                    [&] { return state.phase == Phase::Open || state.phase == Phase::Failed; });
     if (state.phase == Phase::Failed) {
-        std::fprintf(stderr, "%s could not open its window.\nSDL reported: %s\n",
-                     programName().c_str(), state.error.c_str());
+        std::fputs(state.failure.c_str(), stderr);
         lock.unlock();
         std::exit(1);
     }
