@@ -57,9 +57,11 @@ class WaylandGameTest(unittest.TestCase):
 
         game.drop_until_game_over()
         game.keys("Escape")
-        self.assertEqual(game.program.end_status(), 0)
+        status = game.program.end_status()
+        errors = game.program.errors()
+        self.assertEqual(status, 0, errors)
         self.assertEqual(game.program.settings_now(), game.program.settings_before)
-        self.assertNoWordsOfItsOwn(game.program.errors())
+        self.assertNoWordsOfItsOwn(errors)
 
     def test_nothing_to_draw_on_is_found_before_the_questions_and_named(self):
         # SDL's own setting that forbids it to draw through a renderer leaves it nothing to
