@@ -41,8 +41,8 @@ class WaylandGameTest(unittest.TestCase):
         self.addCleanup(game.close)
         self.assertTrue(game.program.text().startswith(HELP + HEIGHT_PROMPT), game.program.text())
         self.assertIn(WIDTH_PROMPT, game.program.text())
-        self.assertEqual(harness.client_size(game.window),
-                         (COLS * game.layout.cell + 200, ROWS * game.layout.cell))
+        # Cells of 30 pixels: weston's screen (1024 x 768) has room for them.
+        self.assertEqual(harness.client_size(game.window), (500, 300))
 
         player = Player(game)
         player.wait_for_next_piece()
