@@ -11,6 +11,8 @@ import os
 import pty
 import resource
 import select
+import socket
+import struct
 import subprocess
 import termios
 import time
@@ -94,6 +96,16 @@ class WestonDesktop:
 
     def connect(self):
         return display.Display(self.name)
+
+    @staticmethod
+    def compositor_pid():
+        """The compositor's process, as the kernel tells a client of its socket."""
+        path = os.path.join(os.environ["XDG_RUNTIME_DIR"], os.environ["WAYLAND_DISPLAY"])
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as client:
+            client.connect(path)
+            credentials = client.getsockopt(socket.SOL_SOCKET, socket.SO_PEERCRED,
+                                            struct.calcsize("3i"))
+        return struct.unpack("3i", credentials)[0]
 
     def find_window(self, connection, pid=None, title=None):
         """The window that locate finds on the compositor's screen, as a Surface; the

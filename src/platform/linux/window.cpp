@@ -23,6 +23,7 @@
 #include "platform/linux/console.h"
 #include "platform/linux/keys.h"
 #include "platform/linux/terminal.h"
+#include "platform/linux/wayland_connection.h"
 #include "platform/linux/x11_errors.h"
 #include "platform/linux/x11_keys.h"
 #include "platform/shared/areas.h"
@@ -127,6 +128,13 @@ void wakeWindowThread(Shared& state) {
     // At once: the game thread may be in the middle of a frame, and nothing of the
     // process needs tearing down.
     _exit(0);
+}
+
+// As a broken connection to an X server does (x11_errors.h).
+[[noreturn]] void endProcessAtDisplayLoss() {
+    terminal::restore();
+    std::fprintf(stderr, "\n%s: the connection to the display was lost.\n", programName().c_str());
+    _exit(1);
 }
 
 // Caller holds the mutex. The picture has the size the window was asked for.
@@ -259,6 +267,9 @@ Uint16 modifiersOfKeyDown(Viewer& viewer, const SDL_KeyboardEvent& key) {
 void handleEvent(Shared& state, Viewer& viewer, const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
+            if (wayland_connection::broken(viewer.window)) {
+                endProcessAtDisplayLoss();
+            }
             endProcessAtClose();
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
