@@ -12,6 +12,8 @@ Usage: test_displays.py PATH_TO_BLOCKFALL
 import sys
 import unittest
 
+from Xlib import X
+
 import harness
 from console_texts import HEIGHT_PROMPT, WIDTH_PROMPT
 from game_screen import GRID, Layout
@@ -26,6 +28,13 @@ def renderer_loaded(pid):
     """Whether the process has an OpenGL library or a Mesa driver mapped."""
     with open(f"/proc/{pid}/maps") as maps:
         return any("libGL" in line or "_dri.so" in line for line in maps)
+
+
+def windows_shown(connection):
+    """How many windows were shown on the screen (mapped) since the last look."""
+    connection.sync()
+    events = [connection.next_event() for _ in range(connection.pending_events())]
+    return sum(event.type == X.MapNotify for event in events)
 
 
 def shown(server, window):
@@ -48,12 +57,15 @@ class ColourDepthTest(unittest.TestCase):
         for depth, through_renderer in ((24, False), (30, True)):
             with self.subTest(depth=depth):
                 server, program = self.start(depth)
+                connection = server.connect()
+                self.addCleanup(connection.close)
+                # Every window shown on the screen, told as it is shown.
+                connection.screen().root.change_attributes(event_mask=X.SubstructureNotifyMask)
+                connection.sync()
                 program.wait_for_output(HEIGHT_PROMPT)
                 program.type(f"{ROWS}\n")
                 program.wait_for_output(WIDTH_PROMPT)
                 program.type(f"{COLS}\n")
-                connection = server.connect()
-                self.addCleanup(connection.close)
                 window = harness.wait_for(
                     "the game window",
                     lambda: harness.find_window(connection, program.pid, "blockfall"))
@@ -65,6 +77,8 @@ class ColourDepthTest(unittest.TestCase):
                 harness.wait_for("the grid and the first piece",
                                  lambda: board_and_piece(shown(server, window)))
                 self.assertEqual(renderer_loaded(program.pid), through_renderer)
+                # Where the renderer makes the window anew, the first one never showed.
+                self.assertEqual(windows_shown(connection), 1)
                 harness.send_close_request(connection, window)
                 self.assertEqual(program.end_status(), 0)
                 self.assertEqual(program.settings_now(), program.settings_before)

@@ -432,9 +432,11 @@ bool waitForOpenRequest(Shared& state) {
 
 bool createWindow(Shared& state, Viewer& viewer) {
     SDL_ClearError();
+    // Shown once it has its surface: where SDL draws through its renderer, making the
+    // surface makes the window anew, and the desktop would show the first one come and go.
     viewer.window =
         SDL_CreateWindow(programName().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                         state.requestedWidth, state.requestedHeight, SDL_WINDOW_SHOWN);
+                         state.requestedWidth, state.requestedHeight, SDL_WINDOW_HIDDEN);
     if (viewer.window == nullptr) {
         setPhase(state, Phase::Failed, noWindow(reasonOf("The display did not make the window.")));
         return false;
@@ -445,6 +447,7 @@ bool createWindow(Shared& state, Viewer& viewer) {
                  noWindow(reasonOf("SDL found no way to draw into the window on this display.")));
         return false;
     }
+    SDL_ShowWindow(viewer.window);
     // While the window is not yet Open, so that no other thread pushes SDL events
     // while SDL's event settings change.
     viewer.ctrlFromX = x11_keys::hearKeyPressesOnly(viewer.window);
