@@ -20,6 +20,7 @@ import tty
 import types
 
 from Xlib import X, display, protocol
+from Xlib.error import BadWindow
 
 
 def wait_for(what, condition, timeout=5.0, interval=0.02):
@@ -340,14 +341,21 @@ def find_window(connection, pid, title=None):
     """The program's mapped top-level window, by its _NET_WM_PID (and title, if given)."""
     pid_atom = connection.intern_atom("_NET_WM_PID")
     for window in connection.screen().root.query_tree().children:
-        pid_property = window.get_full_property(pid_atom, X.AnyPropertyType)
-        if pid_property is None or pid_property.value[0] != pid:
-            continue
-        if window.get_attributes().map_state != X.IsViewable:
-            continue
-        if title is None or window_title(connection, window) == title:
-            return window
+        try:
+            if is_window_of(connection, window, pid_atom, pid, title):
+                return window
+        except BadWindow:
+            pass  # destroyed since the list was made
     return None
+
+
+def is_window_of(connection, window, pid_atom, pid, title):
+    pid_property = window.get_full_property(pid_atom, X.AnyPropertyType)
+    if pid_property is None or pid_property.value[0] != pid:
+        return False
+    if window.get_attributes().map_state != X.IsViewable:
+        return False
+    return title is None or window_title(connection, window) == title
 
 
 def window_title(connection, window):
