@@ -344,18 +344,18 @@ std::string reasonOf(const char* whatFailed) {
     return *error == '\0' ? whatFailed : "SDL reported: " + std::string(error);
 }
 
-std::string failure(const std::string& what, const std::string& reason) {
+std::string failureText(const std::string& what, const std::string& reason) {
     return programName() + " " + what + "\n" + reason + "\n";
 }
 
 std::string noDisplay(const std::string& reason) {
-    return failure(
+    return failureText(
         "needs a graphical display (X11 or Wayland) for its window, and none could be opened.",
         reason);
 }
 
 std::string noWindow(const std::string& reason) {
-    return failure("could not open its window.", reason);
+    return failureText("could not open its window.", reason);
 }
 
 // SDL_VIDEODRIVER in the environment outweighs the drivers the game asks for, and may
@@ -412,7 +412,8 @@ bool startVideo(Shared& state) {
     if (drawsItsOwnSurface(desktop)) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     } else if (std::optional<std::string> reason = whyNothingToDrawOn()) {
-        setPhase(state, Phase::Failed, failure("cannot draw its window on this display.", *reason));
+        setPhase(state, Phase::Failed,
+                 failureText("cannot draw its window on this display.", *reason));
         return false;
     }
     std::lock_guard lock(state.mutex);
