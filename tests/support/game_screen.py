@@ -12,6 +12,8 @@ Boards are written as text, one line a row: "." for empty, R Y G C B M for the s
 piece colours, "?" for anything else.
 """
 
+import re
+
 import harness
 from console_texts import HEIGHT_PROMPT, WIDTH_PROMPT
 
@@ -20,8 +22,14 @@ PIECE_COLOURS = ((255, 0, 0), (255, 255, 0), (0, 255, 0), (0, 255, 255), (0, 0, 
 LETTERS = "RYGCBM"
 WHITE = (255, 255, 255)
 BLACK = (0, 0, 0)
+GRID = (0x55, 0x55, 0x55)
 PANEL_WIDTH = 200
 PREVIEW_CELL = 25
+# The fewest rows and columns of a board.
+SMALLEST_BOARD = 10
+# A line of the grid in a screen's 32-bit pixels (blue, green, red and a byte of padding),
+# as long as a few cells of the smallest board at least.
+GRID_LINE = re.compile(rb"(?:\x55\x55\x55.){10,}", re.DOTALL)
 
 
 # The seven shapes as they enter the board, top row first.
@@ -88,6 +96,36 @@ def letter_of_colour(rgb):
     if rgb in PIECE_COLOURS:
         return LETTERS[PIECE_COLOURS.index(rgb)]
     return "?"
+
+
+def window_on_screen(image):
+    """Where the game's window lies in an image of a whole screen, found by its grid: its
+    top-left corner where the grid's top line starts (no piece enters there), its height
+    that of the grid's left line, its width the lowest grid line's (no piece lies there
+    at first) and the panel's. (left, top, width, height), or None while no grid shows."""
+    row_bytes = image.width * image.bytes_per_pixel
+    for line in GRID_LINE.finditer(image.pixels):
+        start, end = line.span()
+        if start % image.bytes_per_pixel or start // row_bytes != (end - 1) // row_bytes:
+            continue
+        left, top = start % row_bytes // image.bytes_per_pixel, start // row_bytes
+        height = grid_run(image, left, top, 0, 1)
+        lowest = next((y for y in reversed(range(top + 1, top + height))
+                       if image.rgb(left + 1, y) == GRID), None)
+        # The lowest line tops the bottom row, nine rows below the top line at least:
+        # anything else of the grid's colour (in a title bar, say) has no such lines.
+        if lowest is not None and lowest - top >= SMALLEST_BOARD - 1:
+            return left, top, grid_run(image, left, lowest, 1, 0) - 1 + PANEL_WIDTH, height
+    return None
+
+
+def grid_run(image, x, y, step_x, step_y):
+    """How many pixels of the grid's colour run from (x, y) in the given direction."""
+    length = 0
+    while (x + length * step_x < image.width and y + length * step_y < image.height and
+           image.rgb(x + length * step_x, y + length * step_y) == GRID):
+        length += 1
+    return length
 
 
 class Board:
@@ -190,7 +228,7 @@ class Game:
             self.program.type(f"{cols}{self.program.enter}")
             self.window = harness.wait_for(
                 "the game window",
-                lambda: harness.find_window(self.connection, self.program.pid, "blockfall"),
+                lambda: server.find_window(self.connection, self.program.pid, "blockfall"),
                 self.program.window_timeout)
             width, _ = harness.client_size(self.window)
             self.layout = Layout(rows, cols, (width - PANEL_WIDTH) // cols)

@@ -1,6 +1,6 @@
 """Helpers for running a real program as a player would: its console on a
-pseudo-terminal, its window on a private X server, keys sent by xdotool and the
-window's pixels read back.
+pseudo-terminal, its window on a private X server (or on the Wayland compositor that
+scripts/with-weston starts), keys sent by xdotool and the window's pixels read back.
 
 Every test script starts its own X server, so scripts run in parallel never take
 each other's focus.
@@ -11,12 +11,16 @@ import os
 import pty
 import resource
 import select
+import socket
+import struct
 import subprocess
 import termios
 import time
 import tty
+import types
 
 from Xlib import X, display, protocol
+from Xlib.error import BadWindow
 
 
 def wait_for(what, condition, timeout=5.0, interval=0.02):
@@ -32,14 +36,14 @@ def wait_for(what, condition, timeout=5.0, interval=0.02):
 
 
 class XServer:
-    """A private Xvfb of the given screen size; its display name is free of races
-    because the server picks it itself and reports it through -displayfd."""
+    """A private Xvfb of the given screen size and colour depth; its display name is
+    free of races because the server picks it itself and reports it through -displayfd."""
 
-    def __init__(self, width=1280, height=1024):
+    def __init__(self, width=1280, height=1024, depth=24):
         self.width, self.height = width, height
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x24",
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x{depth}",
              "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
@@ -63,9 +67,81 @@ class XServer:
     def connect(self):
         return display.Display(self.name)
 
+    def find_window(self, connection, pid, title=None):
+        return find_window(connection, pid, title)
+
     def stop(self):
         self.process.terminate()
         self.process.wait()
+
+
+class WestonDesktop:
+    """The Wayland desktop that scripts/with-weston started for the test: weston, whose
+    screen is a window on an X server (DISPLAY), where the test reads what it shows and
+    sends keys; weston hands them to the window it focused. Programs under test get the
+    compositor and no X server. locate finds the program's window in an image of the
+    compositor's screen by what it shows (the compositor tells X nothing about it):
+    (left, top, width, height), or None while it does not show."""
+
+    def __init__(self, locate):
+        missing = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"} - set(os.environ)
+        if missing:
+            raise RuntimeError(f"no {', '.join(sorted(missing))}: run under scripts/with-weston")
+        self.name = os.environ["DISPLAY"]
+        self.locate = locate
+
+    def program_env(self, **settings):
+        """The environment of a program under test: the compositor its only display."""
+        return dict(env_without_display(), WAYLAND_DISPLAY=os.environ["WAYLAND_DISPLAY"],
+                    **settings)
+
+    def connect(self):
+        return display.Display(self.name)
+
+    @staticmethod
+    def compositor_pid():
+        """The compositor's process, as the kernel tells a client of its socket."""
+        path = os.path.join(os.environ["XDG_RUNTIME_DIR"], os.environ["WAYLAND_DISPLAY"])
+        with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as client:
+            client.connect(path)
+            credentials = client.getsockopt(socket.SOL_SOCKET, socket.SO_PEERCRED,
+                                            struct.calcsize("3i"))
+        return struct.unpack("3i", credentials)[0]
+
+    def find_window(self, connection, pid=None, title=None):
+        """The window that locate finds on the compositor's screen, as a Surface; the
+        compositor keeps who made it to itself, so pid and title go unchecked."""
+        output = self.output_window(connection)
+        if output is None:
+            return None
+        found = self.locate(grab(output))
+        return Surface(output, *found) if found else None
+
+    @staticmethod
+    def output_window(connection):
+        for window in connection.screen().root.query_tree().children:
+            if (window_title(connection, window) or "").startswith("Weston Compositor"):
+                return window
+        return None
+
+
+class Surface:
+    """A Wayland window as the compositor shows it: an area of the compositor's window on
+    the X server. It answers what the tests ask of an X window: its id (keys sent there
+    go to the compositor, which hands them to its focused window), its size and its
+    pixels."""
+
+    def __init__(self, output, left, top, width, height):
+        self.output, self.left, self.top = output, left, top
+        self.id = output.id
+        self.size = types.SimpleNamespace(width=width, height=height)
+
+    def get_geometry(self):
+        return self.size
+
+    def get_image(self, x, y, width, height, image_format, plane_mask):
+        return self.output.get_image(self.left + x, self.top + y, width, height, image_format,
+                                     plane_mask)
 
 
 class ModuleXServer:
@@ -265,14 +341,21 @@ def find_window(connection, pid, title=None):
     """The program's mapped top-level window, by its _NET_WM_PID (and title, if given)."""
     pid_atom = connection.intern_atom("_NET_WM_PID")
     for window in connection.screen().root.query_tree().children:
-        pid_property = window.get_full_property(pid_atom, X.AnyPropertyType)
-        if pid_property is None or pid_property.value[0] != pid:
-            continue
-        if window.get_attributes().map_state != X.IsViewable:
-            continue
-        if title is None or window_title(connection, window) == title:
-            return window
+        try:
+            if is_window_of(connection, window, pid_atom, pid, title):
+                return window
+        except BadWindow:
+            pass  # destroyed since the list was made
     return None
+
+
+def is_window_of(connection, window, pid_atom, pid, title):
+    pid_property = window.get_full_property(pid_atom, X.AnyPropertyType)
+    if pid_property is None or pid_property.value[0] != pid:
+        return False
+    if window.get_attributes().map_state != X.IsViewable:
+        return False
+    return title is None or window_title(connection, window) == title
 
 
 def window_title(connection, window):

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "platform/linux/keys.h"
 #include "platform/linux/terminal.h"
 #include "platform/linux/threads.h"
+#include "platform/linux/wayland_connection.h"
 #include "platform/linux/x11_errors.h"
 #include "platform/linux/x11_keys.h"
 #include "platform/shared/areas.h"
@@ -63,7 +65,8 @@ struct Shared {
     std::condition_variable changed;
     std::thread thread;
     Phase phase = Phase::Starting;
-    std::string error;
+    // What the player is told when the phase is Failed.
+    std::string failure;
     int screenWidth = 0;
     int screenHeight = 0;
     bool openRequested = false;
@@ -126,6 +129,13 @@ void wakeWindowThread(Shared& state) {
     // At once: the game thread may be in the middle of a frame, and nothing of the
     // process needs tearing down.
     _exit(0);
+}
+
+// As a broken connection to an X server does (x11_errors.h).
+[[noreturn]] void endProcessAtDisplayLoss() {
+    terminal::restore();
+    std::fprintf(stderr, "\n%s: the connection to the display was lost.\n", programName().c_str());
+    _exit(1);
 }
 
 // Caller holds the mutex. The picture has the size the window was asked for.
@@ -258,6 +268,9 @@ Uint16 modifiersOfKeyDown(Viewer& viewer, const SDL_KeyboardEvent& key) {
 void handleEvent(Shared& state, Viewer& viewer, const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
+            if (wayland_connection::broken(viewer.window)) {
+                endProcessAtDisplayLoss();
+            }
             endProcessAtClose();
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
@@ -319,11 +332,70 @@ void runEventLoop(Shared& state, Viewer& viewer) {
     SDL_DestroyWindow(viewer.window);
 }
 
-void setPhase(Shared& state, Phase phase, std::string error = {}) {
+void setPhase(Shared& state, Phase phase, std::string failure = {}) {
     std::lock_guard lock(state.mutex);
     state.phase = phase;
-    state.error = std::move(error);
+    state.failure = std::move(failure);
     state.changed.notify_all();
+}
+
+// What SDL says went wrong, or, where it says nothing, what failed in the player's words.
+std::string reasonOf(const char* whatFailed) {
+    const char* error = SDL_GetError();
+    return *error == '\0' ? whatFailed : "SDL reported: " + std::string(error);
+}
+
+std::string failureText(const std::string& what, const std::string& reason) {
+    return programName() + " " + what + "\n" + reason + "\n";
+}
+
+std::string noDisplay(const std::string& reason) {
+    return failureText(
+        "needs a graphical display (X11 or Wayland) for its window, and none could be opened.",
+        reason);
+}
+
+std::string noWindow(const std::string& reason) {
+    return failureText("could not open its window.", reason);
+}
+
+// SDL_VIDEODRIVER in the environment outweighs the drivers the game asks for, and may
+// choose one that shows no window anywhere (dummy, offscreen) or none on a desktop.
+bool onDesktop() {
+    const std::string_view driver = SDL_GetCurrentVideoDriver();
+    return driver == "x11" || driver == "wayland";
+}
+
+std::string notOnDesktop() {
+    return "SDL_VIDEODRIVER=" + std::string(SDL_GetHint(SDL_HINT_VIDEODRIVER)) + " chooses SDL's " +
+           SDL_GetCurrentVideoDriver() +
+           " driver, which shows no window on a desktop: unset SDL_VIDEODRIVER, or set it to "
+           "x11 or wayland.";
+}
+
+// SDL's X11 driver has a window surface of its own wherever it knows the screen's pixel
+// format: one copy to the X server, where a texture would add a renderer. Elsewhere (on
+// Wayland, on an X screen of 30-bit colour) SDL shows the surface through a texture.
+bool drawsItsOwnSurface(const SDL_DisplayMode& desktop) {
+    return std::string_view(SDL_GetCurrentVideoDriver()) == "x11" &&
+           desktop.format != SDL_PIXELFORMAT_UNKNOWN;
+}
+
+// Whether SDL can give a window anything to draw on, found before the game asks its
+// questions: without a surface of the driver's own, only a window tells (a screen of
+// 8-bit colours has neither that nor a renderer). The window stays hidden.
+std::optional<std::string> whyNothingToDrawOn() {
+    SDL_ClearError();
+    SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1,
+                                          1, SDL_WINDOW_HIDDEN);
+    std::optional<std::string> reason;
+    if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
+        reason = reasonOf("SDL found no way to draw into a window on this display.");
+    }
+    if (window != nullptr) {
+        SDL_DestroyWindow(window);
+    }
+    return reason;
 }
 
 bool startVideo(Shared& state) {
@@ -331,7 +403,18 @@ bool startVideo(Shared& state) {
     x11_errors::endProcessAtDisplayFailure(programName());
     SDL_DisplayMode desktop{};
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
-        setPhase(state, Phase::Failed, SDL_GetError());
+        setPhase(state, Phase::Failed, noDisplay(reasonOf("SDL found no display.")));
+        return false;
+    }
+    if (!onDesktop()) {
+        setPhase(state, Phase::Failed, noDisplay(notOnDesktop()));
+        return false;
+    }
+    if (drawsItsOwnSurface(desktop)) {
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    } else if (std::optional<std::string> reason = whyNothingToDrawOn()) {
+        setPhase(state, Phase::Failed,
+                 failureText("cannot draw its window on this display.", *reason));
         return false;
     }
     std::lock_guard lock(state.mutex);
@@ -350,16 +433,23 @@ bool waitForOpenRequest(Shared& state) {
 }
 
 bool createWindow(Shared& state, Viewer& viewer) {
+    SDL_ClearError();
+    // Shown once it has its surface: where SDL draws through its renderer, making the
+    // surface makes the window anew, and the desktop would show the first one come and go.
     viewer.window =
         SDL_CreateWindow(programName().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
-                         state.requestedWidth, state.requestedHeight, SDL_WINDOW_SHOWN);
-    if (viewer.window != nullptr) {
-        viewer.surface = SDL_GetWindowSurface(viewer.window);
-    }
-    if (viewer.surface == nullptr) {
-        setPhase(state, Phase::Failed, SDL_GetError());
+                         state.requestedWidth, state.requestedHeight, SDL_WINDOW_HIDDEN);
+    if (viewer.window == nullptr) {
+        setPhase(state, Phase::Failed, noWindow(reasonOf("The display did not make the window.")));
         return false;
     }
+    viewer.surface = SDL_GetWindowSurface(viewer.window);
+    if (viewer.surface == nullptr) {
+        setPhase(state, Phase::Failed,
+                 noWindow(reasonOf("SDL found no way to draw into the window on this display.")));
+        return false;
+    }
+    SDL_ShowWindow(viewer.window);
     // While the window is not yet Open, so that no other thread pushes SDL events
     // while SDL's event settings change.
     viewer.modifiersFromX = x11_keys::hearKeyPressesOnly(viewer.window);
@@ -376,10 +466,8 @@ void runVideo(Shared& state) {
     // Signals are the terminal's business: SDL must not turn SIGINT into a quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A desktop or nothing: SDL would otherwise fall back to drawing off screen, or
-    // take over a text console's frame buffer.
+    // take over a text console's frame buffer (SDL_VIDEODRIVER still may: see onDesktop).
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
-    // The window surface is one copy to the X server; a texture would add a renderer.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (!startVideo(state)) {
         SDL_Quit();
         return;
@@ -442,10 +530,7 @@ void start() {
     if (state.phase == Phase::Failed) {
         lock.unlock();
         state.thread.join();
-        std::fprintf(stderr,
-                     "%s needs a graphical display (X11 or Wayland) for its window, and "
-                     "none could be opened.\nSDL reported: %s\n",
-                     programName().c_str(), state.error.c_str());
+        std::fputs(state.failure.c_str(), stderr);
         _exit(1);
     }
     std::atexit(stopAtExit);
@@ -461,8 +546,7 @@ void open(int width, int height) {
     waitForDisplay(lock,
                    [&] { return state.phase == Phase::Open || state.phase == Phase::Failed; });
     if (state.phase == Phase::Failed) {
-        std::fprintf(stderr, "%s could not open its window.\nSDL reported: %s\n",
-                     programName().c_str(), state.error.c_str());
+        std::fputs(state.failure.c_str(), stderr);
         lock.unlock();
         std::exit(1);
     }

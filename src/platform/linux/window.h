@@ -4,10 +4,11 @@
 
 namespace window {
 
-// Starts the window thread and SDL's video; without a display, or with one that does
-// not answer, says so and ends the program with status 1. From then on a display that
-// is lost or refuses a request ends the program at once with status 1, the terminal
-// put back as it was found.
+// Starts the window thread and SDL's video; without a display (SDL_VIDEODRIVER choosing
+// a driver that is no desktop's counts as none), with one that SDL cannot draw a window
+// on, or with one that does not answer, says so and ends the program with status 1.
+// From then on a display that is lost or refuses a request ends the program at once
+// with status 1, the terminal put back as it was found.
 void start();
 
 // Opens the window with a client area of width x height pixels; returns once it exists.
