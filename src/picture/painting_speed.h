@@ -1,0 +1,145 @@
+#pragma once
+// The picture's speed machinery, kept apart from the pixel rules it serves so that each
+// reads in one sitting. Only picture.cpp and painting_speed.cpp include it.
+//
+// A frame of the largest board makes hundreds of thousands of drawing calls, most of them
+// a few pixels each. What makes them fast lives here: the clear and the grid's long rows
+// and columns, which wait and are painted a band at a time (rows they make as they were
+// are left alone, and narrow calls before the grid get the clear in their own columns),
+// the columns of each band changed since the last copy to a viewer, and the span stores
+// the pixel rules paint with. Nothing here decides which pixels change, only how fast they
+// do: that is picture.cpp's.
+//
+// The machinery reads the picture's size and pixels and sets the rows the inline paths
+// paint in, so those few of picture.cpp's variables are declared here. Their addresses
+// are never taken and the Release build's link-time optimisation sees every use of them,
+// so the compiler keeps them in registers across a frame's calls just as it keeps
+// picture.cpp's file-local ones.
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+
+namespace picture {
+
+// ---- The state the machinery shares with picture.cpp -------------------------
+
+extern std::ptrdiff_t pictureWidth;
+extern std::ptrdiff_t pictureHeight;
+extern std::uint32_t* pixelData;
+// Set by every operation that may change the pixels since the revision was last asked for.
+extern bool changed;
+// The rows the drawing calls' inline paths paint in (set by updateDirectHeight).
+extern std::ptrdiff_t directHeight;
+
+inline std::uint32_t* rowAt(std::ptrdiff_t y) {
+    return pixelData + y * pictureWidth;
+}
+
+// ---- What waits, and the changed columns --------------------------------------
+
+// A horizontal or vertical line this long or longer waits to be painted with the others.
+inline constexpr std::ptrdiff_t longLine = 64;
+// The changed columns are kept for each band of this many rows.
+inline constexpr std::ptrdiff_t changeBandRows = 16;
+
+// Columns left..right of a row or a band; none when left > right.
+struct Columns {
+    std::ptrdiff_t left = 0;
+    std::ptrdiff_t right = -1;
+
+    bool any() const { return left <= right; }
+    bool whole() const { return left == 0 && right == pictureWidth - 1; }
+    void add(Columns more) {
+        if (!more.any()) {
+            return;
+        }
+        left = any() ? std::min(left, more.left) : more.left;
+        right = any() ? std::max(right, more.right) : more.right;
+    }
+};
+
+inline Columns allColumns() {
+    return {0, pictureWidth - 1};
+}
+
+// For a new picture of pictureWidth x pictureHeight pixels: nothing waits, and every band
+// has changed.
+void startBands();
+// A clear of the whole picture to the pixel given waits.
+void waitClear(std::uint32_t pixel);
+// A long line waits with those like it, or has all that waits painted first.
+void waitColumn(std::ptrdiff_t x, std::ptrdiff_t first, std::ptrdiff_t last, std::uint32_t pixel);
+void waitRow(std::ptrdiff_t y, std::ptrdiff_t left, std::ptrdiff_t right, std::uint32_t pixel);
+// For a drawing that covers the whole picture: it starts with nothing waiting.
+void forgetWaiting();
+
+// Before a drawing call that paints on rows first..last in the given columns: what waits is
+// painted, and the rows' bands are flagged as changed.
+void prepareRows(std::ptrdiff_t first, std::ptrdiff_t last, Columns columns);
+// Before rows first..last are drawn on or compared: what waits is painted through them and
+// at least a band ahead.
+void paintWaitingFor(std::ptrdiff_t first, std::ptrdiff_t last);
+// Before the whole picture is read: all that waits is painted.
+void settleAll();
+// Sets directHeight from what waits and what has changed.
+void updateDirectHeight();
+
+// The columns drawn on since the last forgetChanges in the band that holds row y.
+Columns changedColumnsOfBand(std::ptrdiff_t y);
+void markAllChanged();
+// After a copy to a viewer: no band has changed since.
+void forgetChanges();
+
+// ---- Span stores ---------------------------------------------------------------
+
+// Four and two pixels, stored by one move each. Their elements are 32-bit pixels, so the
+// compiler takes a store of them to touch 32-bit data only (memcpy would touch anything).
+typedef std::uint32_t Quad __attribute__((vector_size(16), aligned(4)));
+typedef std::uint32_t Pair __attribute__((vector_size(8), aligned(4)));
+
+// Most spans are a few pixels long (one side of a small cell), so they are painted as
+// memset paints short lengths: without a loop, by stores from both ends that overlap as
+// needed, and four pixels, the side of a 3-pixel cell, by a single store.
+inline void fillShortSpan(std::uint32_t* out, std::ptrdiff_t count, std::uint32_t pixel) {
+    if (count == 4) {
+        *reinterpret_cast<Quad*>(out) = Quad{pixel, pixel, pixel, pixel};
+    } else if (count >= 2) {
+        const Pair pair = {pixel, pixel};
+        *reinterpret_cast<Pair*>(out) = pair;
+        *reinterpret_cast<Pair*>(out + count - 2) = pair;
+    } else if (count == 1) {
+        *out = pixel;
+    }
+}
+
+// Longer spans take four pixels to a store, the last store overlapping the one before.
+inline void fillSpan(std::uint32_t* out, std::ptrdiff_t count, std::uint32_t pixel) {
+    if (count <= 4) [[likely]] {
+        fillShortSpan(out, count, pixel);
+        return;
+    }
+    const Quad quad = {pixel, pixel, pixel, pixel};
+    std::uint32_t* const lastQuad = out + count - 4;
+    for (; out < lastQuad; out += 4) {
+        *reinterpret_cast<Quad*>(out) = quad;
+    }
+    *reinterpret_cast<Quad*>(lastQuad) = quad;
+}
+
+// A column of four pixels, the side of a 3-pixel cell, takes four stores and no loop.
+inline void fillColumn(std::uint32_t* out, std::ptrdiff_t count, std::uint32_t pixel) {
+    const std::ptrdiff_t stride = pictureWidth;
+    if (count == 4) {
+        out[0] = pixel;
+        out[stride] = pixel;
+        out[2 * stride] = pixel;
+        out[3 * stride] = pixel;
+        return;
+    }
+    for (; count > 0; --count, out += stride) {
+        *out = pixel;
+    }
+}
+
+}  // namespace picture
