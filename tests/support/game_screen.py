@@ -1,5 +1,6 @@
 """The game's window read back into a board (the computer player that plays from it is
-in game_player.py).
+in game_player.py). The design of both, shared with the JavaScript harness, is described
+in README.md.
 
 The window is the board on the left, square cells of cellSize pixels, and a panel
 200 pixels wide on the right with the preview; below a board lower than the panel the

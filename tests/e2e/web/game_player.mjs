@@ -1,8 +1,13 @@
 // A computer player that plays a game of blockfall from what the canvas shows, through the
-// screen reader in game_screen.mjs.
+// screen reader in game_screen.mjs. The design of both, shared with the Python harness, is
+// described in tests/support/README.md.
 
 import {boardOf, cell, cellsOf, cleared, fullRows, letterOfSerial, moved, rowCol, sameCells, shapeOf, sorted, spawnCells, turned, turnsWithBias} from './game_screen.mjs';
 import {waitFor} from './site.mjs';
+
+// How far an arrow takes the piece down at most: its own fall, the tick's, and one tick
+// of its own before the next arrow may act.
+const rowsPerArrow = 3;
 
 // Plays a game from what the canvas shows, keeping a map of the landed pieces by serial
 // (the canvas shows only colours, which repeat every six pieces).
@@ -79,12 +84,17 @@ export class Player {
 
     turn() { return this.act('ArrowUp', turned(this.cells, turnsWithBias(this.shape))); }
 
+    // Whether every cell lies on the board and holds no landed piece.
+    free(cells) {
+        return [...cells].map(rowCol).every(
+            ([row, col]) => row >= 0 && row < this.layout.rows && col >= 0 &&
+                col < this.layout.cols && !this.landed.has(cell(row, col)));
+    }
+
     // Where a drop from cells ends: straight down until a cell would leave the board or
     // meet a landed piece.
     landing(cells) {
-        const canFall = (current) => [...current].map(rowCol).every(
-            ([row, col]) => row + 1 < this.layout.rows && !this.landed.has(cell(row + 1, col)));
-        while (canFall(cells)) {
+        while (this.free(moved(cells, 1))) {
             cells = moved(cells, 1);
         }
         return cells;
@@ -113,16 +123,30 @@ export class Player {
         return [complete, -holes, -heights.reduce((a, b) => a + b, 0), -bumps];
     }
 
-    // How many arrows the piece has room for before it could meet the stack: each takes it
-    // three rows lower (its own fall, the tick's, and one tick before the next may act).
-    mostMoves() {
-        const stackTop =
-            Math.min(this.layout.rows, ...[...this.landed.keys()].map((key) => rowCol(key)[0]));
-        const pieceBottom = Math.max(...[...this.cells].map((key) => rowCol(key)[0]));
-        return Math.max(0, Math.floor((stackTop - pieceBottom - 1) / 3) - 1);
+    // Whether the piece can make the turns, then the shift, without meeting a landed piece
+    // or a wall on its way, however far each arrow takes it down. The cells it may pass are
+    // tested rather than the stack's top, so that a low column beside a tall one stays in
+    // reach: a player that only builds up where pieces enter soon has nowhere to put them.
+    reachable(turns, shift) {
+        const turn = Array(turns).fill((cells) => turned(cells, turnsWithBias(this.shape)));
+        const step = Array(Math.abs(shift)).fill((cells) => moved(cells, 0, Math.sign(shift)));
+        let cells = this.cells;
+        for (const move of [...turn, ...step]) {
+            const after = move(cells);
+            for (const piece of [cells, after]) {
+                for (let drop = 0; drop <= rowsPerArrow; ++drop) {
+                    if (!this.free(moved(piece, drop))) {
+                        return false;
+                    }
+                }
+            }
+            cells = moved(after, rowsPerArrow);
+        }
+        return true;
     }
 
-    // The number of turns and the column shift of the best place the piece can reach.
+    // The number of turns and the column shift of the best place for the piece that it
+    // has room to reach.
     plan() {
         const better = (a, b) => {
             for (let i = 0; i < a.length; ++i) {
@@ -136,12 +160,10 @@ export class Player {
         let cells = this.cells;
         for (let turns = 0; turns < 4; ++turns) {
             for (let shift = -this.layout.cols; shift < this.layout.cols; ++shift) {
-                const placed = moved(cells, 0, shift);
-                const inside = [...placed].every(
-                    (key) => rowCol(key)[1] >= 0 && rowCol(key)[1] < this.layout.cols);
-                if (turns + Math.abs(shift) <= this.mostMoves() && inside) {
+                if (this.reachable(turns, shift)) {
                     const option = [
-                        ...this.rating(this.landing(placed)), -turns - Math.abs(shift), turns, shift
+                        ...this.rating(this.landing(moved(cells, 0, shift))),
+                        -turns - Math.abs(shift), turns, shift
                     ];
                     if (better(option, best)) {
                         best = option;

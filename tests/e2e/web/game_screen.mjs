@@ -1,5 +1,6 @@
 // The game's canvas read back into a board (the computer player that plays from it is in
-// game_player.mjs).
+// game_player.mjs). The design of both, shared with the Python harness, is described in
+// tests/support/README.md.
 //
 // The window is the board on the left, square cells of cellSize pixels, and a panel 200
 // pixels wide on the right with the preview. Every occupied cell is filled with its
