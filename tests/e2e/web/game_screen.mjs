@@ -15,7 +15,7 @@ import {colours, facts, readGrids} from './site.mjs';
 const pieceColours = facts.pieceColours.map(({rgb}) => rgb.join(','));
 const letters = facts.pieceColours.map(({letter}) => letter).join('');
 const background = facts.background.join(',');
-export const panelWidth = facts.panelWidth;
+const panelWidth = facts.panelWidth;
 const previewCell = facts.previewCell;
 const gridColour = (facts.grid[0] << 16) | (facts.grid[1] << 8) | facts.grid[2];
 // The seven shapes as they enter the board, top row first.
