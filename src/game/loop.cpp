@@ -5,9 +5,9 @@
 #include <ostream>
 #include <string>
 
-#include "display/decimal.h"
 #include "display/frame.h"
 #include "game/game.h"
+#include "game/texts.h"
 #include "playfield/board.h"
 #include "playfield/playfield.h"
 #include "seam/graphics.h"
@@ -23,15 +23,6 @@ constexpr int panelHeight = 200;
 constexpr std::int64_t normalTick = 300'000'000;
 constexpr std::int64_t fastTick = 100'000'000;
 constexpr int endPollMilliseconds = 50;
-
-constexpr char helpText[] =
-    "(游戏结束后按esc退出)\n"
-    "上键：逆时针旋转方块\n"
-    "下键：加速游戏\n"
-    "\n"
-    "左键：方块左移\n"
-    "右键：方块右移\n"
-    "s：方块直接下落\t(英文输入法！！！)\n";
 
 struct Game {
     GameState state = GameState::NeedPiece;
@@ -52,9 +43,7 @@ bool askBoardSize() {
         if (promptDimension(boardRows, 1) && promptDimension(boardCols, 0)) {
             return true;
         }
-        consoleErrors() << "\nblockfall: the console input ended before the board size was "
-                           "given\n"
-                        << std::flush;
+        consoleErrors() << gameText::inputEnded << std::flush;
     } catch (const std::exception& failure) {
         consoleErrors() << "\nblockfall: the console input could not be read: " << failure.what()
                         << "\n"
@@ -216,7 +205,7 @@ void waitForEsc() {
 }  // namespace
 
 int runGame() {
-    consoleOutput() << helpText << std::flush;
+    consoleOutput() << gameText::helpText << std::flush;
     if (!askBoardSize()) {
         return 1;
     }
@@ -224,8 +213,7 @@ int runGame() {
     Game game;
     play(game);
     // serial also counted the piece that did not fit.
-    writeText(u"你最终放置了" + decimal(game.serial - 1) + u"个方块,清除了" + decimal(game.lines) +
-              u"行,已暂停游戏（esc退出）");
+    writeText(gameText::summaryLine(game.serial - 1, game.lines));
     waitForEsc();
     return 0;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game/game.h"
+#include "game/texts.h"
 #include "seam/system.h"
 
 namespace {
@@ -27,18 +28,18 @@ bool acceptAnswer(const std::string& word, std::int32_t& value) {
         // sign, then digits up to the first other character.
         value = std::stoi(word);
     } catch (const std::out_of_range&) {
-        say("\n数值超出范围！\n");
+        say(gameText::outOfRange);
         return false;
     } catch (const std::invalid_argument&) {
-        say("\n请输入有效数字！\n");
+        say(gameText::notANumber);
         return false;
     }
     if (value < smallestDimension) {
-        say("\n数值必须大于9！\n");
+        say(gameText::tooSmall);
         return false;
     }
     if (value > largestDimension) {
-        consoleOutput() << "\n数值过大，最大为" << largestDimension << "！\n" << std::flush;
+        say(gameText::tooLarge);
         return false;
     }
     return true;
@@ -102,8 +103,7 @@ bool readAnswer(std::istream& input, std::string& kept) {
 }  // namespace
 
 bool promptDimension(std::int32_t& target, int metric) {
-    const char* prompt =
-        metric != 0 ? "\n请输入游戏高度（大于9）：" : "\n请输入游戏宽度（大于9）：";
+    const char* prompt = metric != 0 ? gameText::heightPrompt : gameText::widthPrompt;
     for (;;) {
         say(prompt);
         std::string word;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/game.h"
+#include "game/texts.h"
 #include "game_watch.h"
 #include "test_platform.h"
 
@@ -21,12 +22,12 @@ struct KnownText {
     std::string_view text;
 };
 
-constexpr KnownText heightPrompt{"height prompt", "\n请输入游戏高度（大于9）："};
-constexpr KnownText widthPrompt{"width prompt", "\n请输入游戏宽度（大于9）："};
-constexpr KnownText notANumber{"not a number", "\n请输入有效数字！\n"};
-constexpr KnownText outOfRange{"out of range", "\n数值超出范围！\n"};
-constexpr KnownText tooSmall{"too small", "\n数值必须大于9！\n"};
-constexpr KnownText tooLarge{"too large", "\n数值过大，最大为300！\n"};
+constexpr KnownText heightPrompt{"height prompt", gameText::heightPrompt};
+constexpr KnownText widthPrompt{"width prompt", gameText::widthPrompt};
+constexpr KnownText notANumber{"not a number", gameText::notANumber};
+constexpr KnownText outOfRange{"out of range", gameText::outOfRange};
+constexpr KnownText tooSmall{"too small", gameText::tooSmall};
+constexpr KnownText tooLarge{"too large", gameText::tooLarge};
 constexpr std::array knownTexts{&heightPrompt, &widthPrompt, &notANumber,
                                 &outOfRange,   &tooSmall,    &tooLarge};
 

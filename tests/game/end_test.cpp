@@ -137,7 +137,7 @@ TEST_F(End, WholeGameFromThePromptToEsc) {
               ".....11...\n");
     const auto summaries = testPlatform::callsNamed("writeText");
     ASSERT_EQ(summaries.size(), 1u);
-    EXPECT_EQ(summaries[0].text, u"你最终放置了4个方块,清除了0行,已暂停游戏（esc退出）");
+    EXPECT_EQ(summaries[0].text, gameText::summaryLine(4, 0));
     // Drops of 8, 5 and 3 rows; the score stands right of its label in the panel.
     std::u16string lastScore;
     for (const auto& text : testPlatform::callsNamed("drawText")) {

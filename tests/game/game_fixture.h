@@ -12,6 +12,7 @@
 #include "board_text.h"
 #include "fresh_process.h"
 #include "game/game.h"
+#include "game/texts.h"
 #include "playfield/board.h"
 #include "seam/key_codes.h"
 #include "test_platform.h"
@@ -25,16 +26,9 @@ using namespace keyCode;
 // A key the game does not act on.
 constexpr int letterX = 120;
 
-constexpr char helpText[] =
-    "(游戏结束后按esc退出)\n"
-    "上键：逆时针旋转方块\n"
-    "下键：加速游戏\n"
-    "\n"
-    "左键：方块左移\n"
-    "右键：方块右移\n"
-    "s：方块直接下落\t(英文输入法！！！)\n";
-constexpr char heightPrompt[] = "\n请输入游戏高度（大于9）：";
-constexpr char widthPrompt[] = "\n请输入游戏宽度（大于9）：";
+using gameText::heightPrompt;
+using gameText::helpText;
+using gameText::widthPrompt;
 
 class GameTest : public ::testing::Test {
   protected:

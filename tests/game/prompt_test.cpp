@@ -14,10 +14,10 @@ namespace {
 
 using Prompt = GameTest;
 
-const std::string tooSmall = "\n数值必须大于9！\n";
-const std::string tooLarge = "\n数值过大，最大为300！\n";
-const std::string notANumber = "\n请输入有效数字！\n";
-const std::string outOfRange = "\n数值超出范围！\n";
+using gameText::notANumber;
+using gameText::outOfRange;
+using gameText::tooLarge;
+using gameText::tooSmall;
 
 struct Answer {
     std::string typed;

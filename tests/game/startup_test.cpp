@@ -142,7 +142,7 @@ struct EndOfInputCase {
 TEST_F(StartUp, EndOfInputEndsTheProgramBeforeAnyWindow) {
     const EndOfInputCase cases[] = {
         {"", std::string(helpText) + heightPrompt},
-        {"abc", std::string(helpText) + heightPrompt + "\n请输入有效数字！\n" + heightPrompt},
+        {"abc", std::string(helpText) + heightPrompt + gameText::notANumber + heightPrompt},
         {"20\n", std::string(helpText) + heightPrompt + widthPrompt},
     };
     for (const EndOfInputCase& c : cases) {

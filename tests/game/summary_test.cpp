@@ -65,16 +65,13 @@ TEST_F(Summary, LineIsWrittenAtTheTopLeftInTheLastFramesTextColour) {
     const SummaryCase cases[] = {
         {"57 pieces and 12 rows, the last frame drew cells",
          {57, 12, true},
-         u"你最终放置了57个方块,清除了12行,已暂停游戏（esc退出）",
+         gameText::summaryLine(57, 12),
          0xFFFFFF},
         {"57 pieces and 12 rows on an empty board",
          {57, 12, false},
-         u"你最终放置了57个方块,清除了12行,已暂停游戏（esc退出）",
+         gameText::summaryLine(57, 12),
          0x555555},
-        {"not even the first piece fits",
-         {0, 0, true},
-         u"你最终放置了0个方块,清除了0行,已暂停游戏（esc退出）",
-         0x555555},
+        {"not even the first piece fits", {0, 0, true}, gameText::summaryLine(0, 0), 0x555555},
     };
     for (const SummaryCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,15 +1,18 @@
-"""The program's own console texts, byte for byte as every backend must bring them to
-its console, and one dialogue that the transcript tests play through them."""
+"""The program's own console texts (from game_facts.json), byte for byte as every backend
+must bring them to its console, and one dialogue that the transcript tests play through
+them."""
 
-HELP = ("(游戏结束后按esc退出)\n上键：逆时针旋转方块\n下键：加速游戏\n\n左键：方块左移\n"
-        "右键：方块右移\ns：方块直接下落\t(英文输入法！！！)\n")
-HEIGHT_PROMPT = "\n请输入游戏高度（大于9）："
-WIDTH_PROMPT = "\n请输入游戏宽度（大于9）："
-NOT_A_NUMBER = "\n请输入有效数字！\n"
-OUT_OF_RANGE = "\n数值超出范围！\n"
-TOO_SMALL = "\n数值必须大于9！\n"
-TOO_LARGE = "\n数值过大，最大为300！\n"
-END_OF_INPUT_MESSAGE = "blockfall: the console input ended before the board size was given"
+from game_facts import FACTS
+
+TEXTS = FACTS["texts"]
+HELP = TEXTS["help"]
+HEIGHT_PROMPT = TEXTS["heightPrompt"]
+WIDTH_PROMPT = TEXTS["widthPrompt"]
+NOT_A_NUMBER = TEXTS["notANumber"]
+OUT_OF_RANGE = TEXTS["outOfRange"]
+TOO_SMALL = TEXTS["tooSmall"]
+TOO_LARGE = TEXTS["tooLarge"]
+END_OF_INPUT_MESSAGE = TEXTS["inputEnded"].strip()
 
 # What the player types after each prompt, and what the game answers.
 DIALOGUE = (

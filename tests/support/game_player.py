@@ -1,5 +1,6 @@
 """A computer player that plays a game of blockfall from what the screen shows, through
-the screen reader in game_screen.py."""
+the screen reader in game_screen.py. The design of both, shared with the JavaScript
+harness, is described in README.md."""
 
 from game_screen import (board_of, cleared, full_rows, letter_of_serial, moved, shape_of,
                          spawn_cells, turned, turns_with_bias)

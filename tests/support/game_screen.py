@@ -1,5 +1,6 @@
 """The game's window read back into a board (the computer player that plays from it is
-in game_player.py).
+in game_player.py). The design of both, shared with the JavaScript harness, is described
+in README.md.
 
 The window is the board on the left, square cells of cellSize pixels, and a panel
 200 pixels wide on the right with the preview; below a board lower than the panel the
@@ -16,32 +17,24 @@ import re
 
 import harness
 from console_texts import HEIGHT_PROMPT, WIDTH_PROMPT
+from game_facts import FACTS
 
-PIECE_COLOURS = ((255, 0, 0), (255, 255, 0), (0, 255, 0), (0, 255, 255), (0, 0, 255),
-                 (255, 0, 255))
-LETTERS = "RYGCBM"
-WHITE = (255, 255, 255)
-BLACK = (0, 0, 0)
-GRID = (0x55, 0x55, 0x55)
-PANEL_WIDTH = 200
-PREVIEW_CELL = 25
+PIECE_COLOURS = tuple(tuple(colour["rgb"]) for colour in FACTS["pieceColours"])
+LETTERS = "".join(colour["letter"] for colour in FACTS["pieceColours"])
+WHITE = tuple(FACTS["outline"])
+BLACK = tuple(FACTS["background"])
+GRID = tuple(FACTS["grid"])
+PANEL_WIDTH = FACTS["panelWidth"]
+PREVIEW_CELL = FACTS["previewCell"]
 # The fewest rows and columns of a board.
-SMALLEST_BOARD = 10
+SMALLEST_BOARD = FACTS["smallestBoard"]
 # A line of the grid in a screen's 32-bit pixels (blue, green, red and a byte of padding),
 # as long as a few cells of the smallest board at least.
-GRID_LINE = re.compile(rb"(?:\x55\x55\x55.){10,}", re.DOTALL)
-
-
+GRID_LINE = re.compile(b"(?:" + re.escape(bytes(reversed(GRID))) + b".){%d,}" % SMALLEST_BOARD,
+                       re.DOTALL)
 # The seven shapes as they enter the board, top row first.
-SHAPES = (
-    ("##.", ".##"),
-    (".##", "##."),
-    ("#", "#", "#", "#"),
-    ("##", "##"),
-    (".#.", "###"),
-    ("..#", "###"),
-    ("#..", "###"),
-)
+SHAPES = tuple(tuple(shape) for shape in FACTS["shapes"])
+SHAPES_TURNING_WITH_BIAS = frozenset(FACTS["shapesTurningWithBias"])
 
 
 def shape_cells(index):
@@ -83,7 +76,7 @@ def turned(cells, turn_bias):
 
 
 def turns_with_bias(shape):
-    return shape in (5, 6)
+    return shape in SHAPES_TURNING_WITH_BIAS
 
 
 def letter_of_serial(serial):

@@ -10,8 +10,9 @@ import {dirname, resolve} from 'node:path';
 import {pathToFileURL} from 'node:url';
 import {after, before, describe, test} from 'node:test';
 
-import {boardOf, cellsOf, cleared, layoutOf, Player, shapeOf, spawnCells} from './game.mjs';
-import {answer, colours, consoleText, heightPrompt, helpText, launchBrowser, openPage, picturePixels, serveSite, siteFolder, sourceTree, startGame, waitFor, waitForConsole, widthPrompt} from './site.mjs';
+import {Player} from './game_player.mjs';
+import {boardOf, cellsOf, cleared, layoutOf, shapeOf, spawnCells} from './game_screen.mjs';
+import {answer, colours, consoleText, gameTexts, heightPrompt, helpText, launchBrowser, openPage, picturePixels, serveSite, siteFolder, sourceTree, startGame, summaryPattern, waitFor, waitForConsole, widthPrompt} from './site.mjs';
 
 // The README's picture of the page, docs/screenshot-web.png, is a copy of this one.
 const screenshotFile = resolve(sourceTree, 'build-emscripten/screenshot-web.png');
@@ -86,7 +87,7 @@ function assertWhole(seen, what) {
 async function assertShowsPlay(page, player, what) {
     const seen = await player.layout.snapshot(page);
     assertWhole(seen, what);
-    const falling = player.falling(seen.board);
+    const falling = player.fallingCells(seen.board);
     assert.ok(
         falling.size === 4 && player.showsLanded(seen.board, falling),
         `${what}: the board shows\n${seen.board}`);
@@ -98,13 +99,13 @@ describe('the console', () => {
         (t) => withPage(t, {}, async (page) => {
             // What the player types, and what the console shows after the answer's echo.
             const exchanges = [
-                ['abc', '\n请输入有效数字！\n' + heightPrompt],
-                ['-', '\n请输入有效数字！\n' + heightPrompt],
-                ['9', '\n数值必须大于9！\n' + heightPrompt],
-                ['301', '\n数值过大，最大为300！\n' + heightPrompt],
-                ['99999999999', '\n数值超出范围！\n' + heightPrompt],
-                ['-20', '\n数值必须大于9！\n' + heightPrompt],
-                ['0x20', '\n数值必须大于9！\n' + heightPrompt],
+                ['abc', gameTexts.notANumber + heightPrompt],
+                ['-', gameTexts.notANumber + heightPrompt],
+                ['9', gameTexts.tooSmall + heightPrompt],
+                ['301', gameTexts.tooLarge + heightPrompt],
+                ['99999999999', gameTexts.outOfRange + heightPrompt],
+                ['-20', gameTexts.tooSmall + heightPrompt],
+                ['0x20', gameTexts.tooSmall + heightPrompt],
                 ['12abc', widthPrompt],
                 // An empty line is skipped: the prompt stands and waits for a word.
                 ['', ''],
@@ -197,7 +198,7 @@ describe('the window', () => {
         (t) => withPage(t, {scale: 2}, async (page) => {
             const layout = await startLayout(page, 20, 11);
             const board = await waitFor('the first piece', async () => {
-                const seen = await layout.board(page);
+                const seen = await layout.readBoard(page);
                 return seen.replace(/[.\n]/g, '') !== '' && seen;
             });
             const red = cellsOf(board, 'R');
@@ -259,7 +260,7 @@ describe('the keys', () => {
             await player.drop();
             const expected = boardOf(20, 10, new Map([...landing].map((key) => [key, 1])));
             await waitFor('the piece at the bottom', async () => {
-                return belowEntry(await layout.board(page)) === belowEntry(expected);
+                return belowEntry(await layout.readBoard(page)) === belowEntry(expected);
             });
             assert.deepEqual(await scrolled(), before);
         }));
@@ -288,7 +289,7 @@ describe('the keys', () => {
                             }
                             await page.keyboard.up(held.key);
                             const now = await waitFor('the piece to fall eight rows', async () => {
-                                const now = player.falling(await layout.board(page));
+                                const now = player.fallingCells(await layout.readBoard(page));
                                 return now.size === 4 && top(now) - top(cells) >= 8 && now;
                             });
                             assert.equal(left(now) - left(cells), held.columns);
@@ -409,7 +410,7 @@ async function playToTheEnd(page, layout) {
 // The first piece of a game: shape 0 in red at the top centre of an empty board.
 async function assertFirstPiece(layout, page) {
     const board = await waitFor('the first piece', async () => {
-        const seen = await layout.board(page);
+        const seen = await layout.readBoard(page);
         return seen.replace(/[.\n]/g, '') !== '' && seen;
     });
     const red = cellsOf(board, 'R');
@@ -671,7 +672,8 @@ describe('without the picture', () => {
             const lines = () => texts.locator('p').allTextContents();
             await waitFor('the panel\'s texts', async () => {
                 const seen = await lines();
-                return seen.length === 2 && seen[0] === '分数：0' && seen[1] === '等级：0';
+                return seen.length === 2 && seen[0] === `${gameTexts.scoreLabel}0` &&
+                    seen[1] === `${gameTexts.levelLabel}0`;
             });
 
             // Each drop scores 5 a row fallen, so the score grows with each.
@@ -682,18 +684,18 @@ describe('without the picture', () => {
                 await player.drop();
                 score = await waitFor('a higher score', async () => {
                     const [scoreLine, levelLine] = await lines();
-                    const now = Number(scoreLine.replace('分数：', ''));
-                    return levelLine === '等级：0' && now > score && now % 5 === 0 && now;
+                    const now = Number(scoreLine.replace(gameTexts.scoreLabel, ''));
+                    return levelLine === `${gameTexts.levelLabel}0` && now > score &&
+                        now % 5 === 0 && now;
                 });
             }
 
             const consoleInPlay = await playToTheEnd(page, layout);
             const [summary, scoreLine, levelLine] = await lines();
-            assert.match(
-                summary, /^你最终放置了\d+个方块,清除了0行,已暂停游戏（esc退出）$/);
-            assert.match(scoreLine, /^分数：\d+$/);
-            assert.ok(Number(scoreLine.replace('分数：', '')) > score);
-            assert.equal(levelLine, '等级：0');
+            assert.match(summary, summaryPattern('\\d+', '0'));
+            assert.match(scoreLine, new RegExp(`^${gameTexts.scoreLabel}\\d+$`));
+            assert.ok(Number(scoreLine.replace(gameTexts.scoreLabel, '')) > score);
+            assert.equal(levelLine, `${gameTexts.levelLabel}0`);
             const endLine = page.locator('#console span[lang="en"]');
             assert.equal(await endLine.textContent(), 'blockfall ended (exit status 0)');
             assert.equal(

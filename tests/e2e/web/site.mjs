@@ -98,11 +98,23 @@ export async function waitFor(what, check, {timeout = 5000, interval = 5} = {}) 
     }
 }
 
-export const helpText =
-    '(游戏结束后按esc退出)\n上键：逆时针旋转方块\n下键：加速游戏\n\n左键：方块左移\n右键：方块右移\n' +
-    's：方块直接下落\t(英文输入法！！！)\n';
-export const heightPrompt = '\n请输入游戏高度（大于9）：';
-export const widthPrompt = '\n请输入游戏宽度（大于9）：';
+// The game's facts that the harnesses compare against, shared with the Python harness.
+export const facts =
+    JSON.parse(readFileSync(join(sourceTree, 'tests/support/game_facts.json'), 'utf8'));
+export const gameTexts = facts.texts;
+export const helpText = gameTexts.help;
+export const heightPrompt = gameTexts.heightPrompt;
+export const widthPrompt = gameTexts.widthPrompt;
+
+const literally = (text) => text.replace(/[.*+?^${}()|[\]\\]/g, '\\$&');
+
+// The summary line at the end of a game, its counts matched by the patterns given.
+export function summaryPattern(pieces, lines) {
+    const pattern = literally(gameTexts.summary)
+                        .replace(literally('{pieces}'), pieces)
+                        .replace(literally('{lines}'), lines);
+    return new RegExp(`^${pattern}$`);
+}
 
 export function consoleText(page) { return page.locator('#console').textContent(); }
 

@@ -24,7 +24,7 @@ from Xlib import X
 
 import harness
 from console_texts import DIALOGUE, HELP, WIDTH_PROMPT
-from game_screen import Layout
+from game_screen import GRID, Layout
 
 BLOCKFALL = ""
 CONSOLE_WINDOW = ""
@@ -33,7 +33,6 @@ CONSOLE_WINDOW = ""
 # and the panel, well within this much of the window's mapping.
 FIRST_PICTURE_WITHIN = 1.0
 ROWS, COLS = 20, 10
-GRID = (0x55, 0x55, 0x55)
 # What Wine's windowed console is titled while it runs the command prompt.
 CONSOLE_TITLE = "C:\\windows\\system32\\cmd.exe"
 
