@@ -1,15 +1,19 @@
-#include "seam/graphics.h"
+// The backend's window on Linux: the window thread's, with the terminal read while it is
+// open.
 
-#include "picture/picture.h"
+#include "platform/backend.h"
 #include "platform/linux/console.h"
 #include "platform/linux/terminal.h"
 #include "platform/linux/window.h"
 
-// Flags other than 0 have no meaning here; the game passes 0.
-void openWindow(int width, int height, int) {
-    picture::open(width, height);
+namespace backend {
+
+void openWindow(int width, int height) {
     window::open(width, height);
     terminal::startReading(consoleKeys());
+}
+
+void publish() {
     window::publish();
 }
 
@@ -19,3 +23,5 @@ int screenWidth() {
 int screenHeight() {
     return window::screenHeight();
 }
+
+}  // namespace backend

@@ -1,12 +1,15 @@
-#include "seam/graphics.h"
+// The backend's window on the page: a canvas.
 
-#include "picture/picture.h"
+#include "platform/backend.h"
 #include "platform/web/window.h"
 
-// Flags other than 0 have no meaning here; the game passes 0.
-void openWindow(int width, int height, int) {
-    picture::open(width, height);
+namespace backend {
+
+void openWindow(int width, int height) {
     window::open(width, height);
+}
+
+void publish() {
     window::publish();
 }
 
@@ -16,3 +19,5 @@ int screenWidth() {
 int screenHeight() {
     return window::screenHeight();
 }
+
+}  // namespace backend

@@ -1,16 +1,21 @@
-#include "seam/graphics.h"
+// The backend's window on Windows: the window thread's, with the console handing over
+// single key presses while it is open.
 
 #include <windows.h>
 
-#include "picture/picture.h"
+#include "platform/backend.h"
 #include "platform/windows/console.h"
 #include "platform/windows/window.h"
 
-// Flags other than 0 have no meaning here; the game passes 0.
-void openWindow(int width, int height, int) {
-    picture::open(width, height);
+namespace backend {
+
+void openWindow(int width, int height) {
     window::open(width, height);
     console::enterGame();
+}
+
+void publish() {
+    window::publish();
 }
 
 // The program's manifest makes it aware of display scaling, so on a scaled display too
@@ -23,3 +28,5 @@ int screenWidth() {
 int screenHeight() {
     return GetSystemMetrics(SM_CYSCREEN);
 }
+
+}  // namespace backend
