@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "picture/picture.h"
+#include "platform/backend.h"
 #include "platform/linux/console.h"
 #include "platform/linux/keys.h"
 #include "platform/linux/terminal.h"
@@ -545,6 +546,20 @@ void open(int width, int height) {
     }
 }
 
+}  // namespace window
+
+namespace backend {
+
+using window::Phase;
+using window::Shared;
+using window::shared;
+using window::Shown;
+
+void openWindow(int width, int height) {
+    window::open(width, height);
+    terminal::startReading(consoleKeys());
+}
+
 // The comparison stores only what changed into what the window shows, and tells the
 // window thread where: a piece that moves a row costs a few rows' copy, not the picture's.
 void publish() {
@@ -554,7 +569,7 @@ void publish() {
     if (state.phase == Phase::Open &&
         areas::copyChanges(shown.pixels, shown.rowPixels, shown.pending,
                            windowPacing::areasPerPresent)) {
-        wakeWindowThread(state);
+        window::wakeWindowThread(state);
     }
 }
 
@@ -568,4 +583,4 @@ int screenHeight() {
     return shared().screenHeight;
 }
 
-}  // namespace window
+}  // namespace backend

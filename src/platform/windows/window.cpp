@@ -4,7 +4,7 @@
 //   presenting: complete pictures, paced as windowPacing says, only their changed areas
 //   keys: the window's keys written into the console input
 //   the window: its size, place and title, and its message loop
-//   open and publish, called by the game thread
+//   the backend's window (platform/backend.h), called by the game thread
 
 #include "platform/windows/window.h"
 
@@ -348,7 +348,7 @@ bool handOver(Shared& state) {
 
 }  // namespace
 
-// ---- open and publish ------------------------------------------------------------------
+// ---- open ------------------------------------------------------------------------------
 
 void open(int width, int height) {
     Shared& state = shared();
@@ -373,15 +373,37 @@ void open(int width, int height) {
     }
 }
 
+}  // namespace window
+
+// ---- the backend's window ----------------------------------------------------------------
+
+namespace backend {
+
+void openWindow(int width, int height) {
+    window::open(width, height);
+    console::enterGame();
+}
+
+// The console window goes only once the first picture is on its way: whatever its host
+// takes to minimise it (Wine's windowed console once took 2 s to hide it), the game
+// window never waits black for it.
 void publish() {
-    // The console window goes only once the first picture is on its way: whatever its
-    // host takes to minimise it (Wine's windowed console once took 2 s to hide it), the
-    // game window never waits black for it.
     static bool consoleMinimised = false;
-    if (handOver(shared()) && !consoleMinimised) {
+    if (window::handOver(window::shared()) && !consoleMinimised) {
         consoleMinimised = true;
         console::minimiseWindow();
     }
 }
 
-}  // namespace window
+// The program's manifest makes it aware of display scaling, so on a scaled display too
+// these are the screen's own pixels, the same pixels as the window's client area: the
+// board fits the screen by the cell size rule, and every pixel of the picture is one of
+// the screen's, never stretched by the system.
+int screenWidth() {
+    return GetSystemMetrics(SM_CXSCREEN);
+}
+int screenHeight() {
+    return GetSystemMetrics(SM_CYSCREEN);
+}
+
+}  // namespace backend
