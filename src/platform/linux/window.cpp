@@ -222,9 +222,9 @@ void followSurface(Shared& state, Viewer& viewer) {
 
 void presentWhenDue(Shared& state, Viewer& viewer) {
     followSurface(state, viewer);
-    const std::int64_t now = monotonicClockNanoseconds();
-    if ((viewer.exposed || viewer.presents.due(now)) && present(state, viewer)) {
-        viewer.presents.presented(now);
+    const bool due = viewer.presents.due(monotonicClockNanoseconds());
+    if ((viewer.exposed || due) && present(state, viewer)) {
+        viewer.presents.presented(monotonicClockNanoseconds());
         viewer.exposed = false;
     }
 }
