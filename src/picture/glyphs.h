@@ -24,7 +24,4 @@ const TextImage& renderText(const picture::TextStyle& style, std::u16string_view
 
 constexpr int maxTextHeight = 2048;
 
-// Whether the font that renders this style has a glyph for every character of the text.
-bool hasGlyphs(const picture::TextStyle& style, std::u16string_view text);
-
 }  // namespace glyphs

@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "desktop_fonts.h"
 #include "frame_fixture.h"
 #include "picture/glyphs.h"
 
@@ -205,7 +206,7 @@ TEST_P(LeftColorTest, PreviewBorderAndTextsTakeTheColourThePreviousFrameLeft) {
 // The label's glyphs are shades of the text colour over the black box: the brightest
 // pixel, where a stroke covers it fully, is the colour itself.
 TEST_P(LeftColorTest, LabelGlyphsAreDrawnInThatColour) {
-    if (!glyphs::hasGlyphs(picture::TextStyle{}, u"分数：")) {
+    if (!fonts::hasGlyphs(picture::TextStyle{}, u"分数：")) {
         GTEST_SKIP() << "no installed font has the label's glyphs";
     }
     openBoard(GetParam().board);
@@ -298,7 +299,7 @@ TEST_F(FrameTest, TallShapeReachesTheScoreLineBeforeTheLabelIsDrawn) {
 // the bottom border of the preview's lowest cell.
 TEST_F(FrameTest, ScoreLabelsBoxCoversThePreviewsBottomBorder) {
     const std::u16string label = u"分数：";
-    if (!glyphs::hasGlyphs(picture::TextStyle{}, label)) {
+    if (!fonts::hasGlyphs(picture::TextStyle{}, label)) {
         GTEST_SKIP() << "no installed font has the label's glyphs";
     }
     openBoard(emptyBoard);

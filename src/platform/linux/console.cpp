@@ -1,6 +1,5 @@
 #include <fcntl.h>
 #include <poll.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <array>
@@ -14,11 +13,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/linux/charset.h"
 #include "platform/linux/console.h"
 #include "platform/linux/terminal.h"
 #include "platform/linux/window.h"
-#include "seam/system.h"
 
 namespace {
 
@@ -143,6 +142,8 @@ std::ostream& inConsoleSet(std::ostream& standard) {
 
 }  // namespace
 
+namespace backend {
+
 std::vector<std::string> programArguments(int argc, char** argv) {
     const std::string& set = charset::consoleSet();
     std::vector<std::string> arguments;
@@ -153,7 +154,7 @@ std::vector<std::string> programArguments(int argc, char** argv) {
     return arguments;
 }
 
-void startPlatform() {
+void start() {
     openNullOnClosedStandardStreams();
     // Before the window thread starts: asking it sets the locale for a moment.
     charset::consoleSet();
@@ -161,27 +162,15 @@ void startPlatform() {
     window::start();
 }
 
-KeyQueue& consoleKeys() {
-    // Never destroyed: the window and terminal threads push into it until the very end.
-    static KeyQueue& keys = *new KeyQueue;
-    return keys;
-}
-
 bool keyWaiting() {
     return consoleKeys().keyWaiting();
 }
 
 int readKey() {
-    if (!consoleKeys().keyWaiting()) {
-        window::publish();
-    }
     return consoleKeys().read();
 }
 
-// The frame is complete whenever the game waits, also when a waiting key ends the
-// wait at once: under a stream of keys every frame is still handed to the window.
-void waitForKeyOrDeadline(std::int64_t deadlineNanoseconds) {
-    window::publish();
+void waitForKey(std::int64_t deadlineNanoseconds) {
     consoleKeys().waitUntil(deadlineNanoseconds);
 }
 
@@ -189,12 +178,7 @@ std::int64_t monotonicNanoseconds() {
     return monotonicClockNanoseconds();
 }
 
-std::int64_t calendarSeconds() {
-    return static_cast<std::int64_t>(time(nullptr));
-}
-
 void sleepMilliseconds(int milliseconds) {
-    window::publish();
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
@@ -215,4 +199,12 @@ std::ostream& consoleOutput() {
 std::ostream& consoleErrors() {
     static std::ostream& errors = inConsoleSet(std::cerr);
     return errors;
+}
+
+}  // namespace backend
+
+KeyQueue& consoleKeys() {
+    // Never destroyed: the window and terminal threads push into it until the very end.
+    static KeyQueue& keys = *new KeyQueue;
+    return keys;
 }

@@ -360,6 +360,11 @@ FontFile resolveFace(std::u16string_view face) {
     return fontFileFor(face);
 }
 
+bool hasGlyphs(const picture::TextStyle& style, std::u16string_view text) {
+    TTF_Font* font = fontFor(style).font.get();
+    return font != nullptr && fontHasGlyphs(font, codePoints(text));
+}
+
 }  // namespace fonts
 
 namespace glyphs {
@@ -368,11 +373,6 @@ const TextImage& renderText(const picture::TextStyle& style, std::u16string_view
     return renderRecentText(style, text, [&](TextImage& image) {
         fonts::renderImage(fonts::fontFor(style), text, image);
     });
-}
-
-bool hasGlyphs(const picture::TextStyle& style, std::u16string_view text) {
-    TTF_Font* font = fonts::fontFor(style).font.get();
-    return font != nullptr && fonts::fontHasGlyphs(font, fonts::codePoints(text));
 }
 
 }  // namespace glyphs

@@ -22,4 +22,8 @@ struct FontFile {
 
 FontFile resolveFace(std::u16string_view face);
 
+// Whether the font that renders this style has a glyph for every character of the text:
+// for the tests, which skip what no installed font can show.
+bool hasGlyphs(const picture::TextStyle& style, std::u16string_view text);
+
 }  // namespace fonts

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "picture/picture.h"
+#include "platform/backend.h"
 #include "platform/linux/console.h"
 #include "platform/linux/keys.h"
 #include "platform/linux/terminal.h"
@@ -28,23 +29,18 @@
 #include "platform/linux/x11_errors.h"
 #include "platform/linux/x11_keys.h"
 #include "platform/shared/areas.h"
+#include "platform/shared/key_queue.h"
+#include "platform/shared/window_pacing.h"
 
 namespace window {
 namespace {
 
-constexpr Uint64 presentIntervalMilliseconds = 17;
 // A display that has not answered for this long is taken as frozen (its server stopped).
 constexpr auto displayAnswerLimit = std::chrono::seconds(5);
 // At exit the window thread may be stuck in a call to a display that no longer answers:
 // the exit waits for it no longer than this.
 constexpr auto windowThreadEndLimit = std::chrono::seconds(2);
-// However fast events come, the window thread gets back to presenting after this many.
-constexpr int eventsPerRound = 256;
-
 enum class Phase { Starting, Ready, Open, Failed, Finished };
-
-// Most areas a present hands to the X server one by one; more are shown as one.
-constexpr std::size_t areasPerPresent = 32;
 
 // What the window shows, kept up to date by the game thread when it publishes: the
 // window surface itself when it takes the picture's pixels as they are, so that nothing
@@ -90,7 +86,7 @@ Shared& shared() {
 struct Viewer {
     SDL_Window* window = nullptr;
     SDL_Surface* surface = nullptr;
-    Uint64 lastPresent = 0;
+    windowPacing::Presents presents;
     bool exposed = false;
     // The window's size changed, so SDL makes it a new surface, which the allocator may
     // place where the old one was: the surface's address alone does not tell.
@@ -226,29 +222,24 @@ void followSurface(Shared& state, Viewer& viewer) {
 
 void presentWhenDue(Shared& state, Viewer& viewer) {
     followSurface(state, viewer);
-    bool due = SDL_GetTicks64() - viewer.lastPresent >= presentIntervalMilliseconds;
+    const bool due = viewer.presents.due(monotonicClockNanoseconds());
     if ((viewer.exposed || due) && present(state, viewer)) {
-        viewer.lastPresent = SDL_GetTicks64();
+        viewer.presents.presented(monotonicClockNanoseconds());
         viewer.exposed = false;
     }
 }
 
-// How long the event wait may last: until the next present is due, or for ever when
-// there is nothing new to show.
+// How long the event wait may last: none while the window waits to be drawn again.
 int waitLimitMilliseconds(Shared& state, const Viewer& viewer) {
     if (viewer.exposed) {
         return 0;
     }
+    bool somethingToShow = false;
     {
         std::lock_guard lock(state.mutex);
-        if (state.shown.pending.changed.empty()) {
-            return -1;
-        }
+        somethingToShow = !state.shown.pending.changed.empty();
     }
-    Uint64 since = SDL_GetTicks64() - viewer.lastPresent;
-    return since >= presentIntervalMilliseconds
-               ? 0
-               : static_cast<int>(presentIntervalMilliseconds - since);
+    return viewer.presents.waitLimitMilliseconds(somethingToShow, monotonicClockNanoseconds());
 }
 
 void pushKey(const keys::KeyCodes& codes) {
@@ -306,12 +297,15 @@ void handleEvents(Shared& state, Viewer& viewer) {
     SDL_Event event;
     int limit = waitLimitMilliseconds(state, viewer);
     if (limit != 0) {
-        bool arrived = limit < 0 ? SDL_WaitEvent(&event) : SDL_WaitEventTimeout(&event, limit);
+        bool arrived = limit == windowPacing::Presents::forever
+                           ? SDL_WaitEvent(&event)
+                           : SDL_WaitEventTimeout(&event, limit);
         if (arrived) {
             handleEvent(state, viewer, event);
         }
     }
-    for (int handled = 0; handled < eventsPerRound && SDL_PollEvent(&event); ++handled) {
+    for (int handled = 0; handled < windowPacing::eventsPerRound && SDL_PollEvent(&event);
+         ++handled) {
         handleEvent(state, viewer, event);
     }
 }
@@ -552,6 +546,20 @@ void open(int width, int height) {
     }
 }
 
+}  // namespace window
+
+namespace backend {
+
+using window::Phase;
+using window::Shared;
+using window::shared;
+using window::Shown;
+
+void openWindow(int width, int height) {
+    window::open(width, height);
+    terminal::startReading(consoleKeys());
+}
+
 // The comparison stores only what changed into what the window shows, and tells the
 // window thread where: a piece that moves a row costs a few rows' copy, not the picture's.
 void publish() {
@@ -559,8 +567,9 @@ void publish() {
     std::lock_guard lock(state.mutex);
     Shown& shown = state.shown;
     if (state.phase == Phase::Open &&
-        areas::copyChanges(shown.pixels, shown.rowPixels, shown.pending, areasPerPresent)) {
-        wakeWindowThread(state);
+        areas::copyChanges(shown.pixels, shown.rowPixels, shown.pending,
+                           windowPacing::areasPerPresent)) {
+        window::wakeWindowThread(state);
     }
 }
 
@@ -574,4 +583,4 @@ int screenHeight() {
     return shared().screenHeight;
 }
 
-}  // namespace window
+}  // namespace backend

@@ -1,6 +1,7 @@
 #pragma once
 // The window thread: owns every SDL video call, shows the pictures the game thread
-// publishes and turns the window's key events into console key codes.
+// publishes and turns the window's key events into console key codes. The backend's
+// window functions (platform/backend.h) are window.cpp's.
 
 namespace window {
 
@@ -14,11 +15,5 @@ void start();
 // Opens the window with a client area of width x height pixels; returns once it exists.
 // A display that does not answer ends the program as start() says.
 void open(int width, int height);
-// Hands the game's picture to the window thread if it changed since the last time.
-// The game thread calls it only where its picture is complete: just before it blocks.
-void publish();
-// The primary display's size in pixels.
-int screenWidth();
-int screenHeight();
 
 }  // namespace window

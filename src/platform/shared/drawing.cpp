@@ -1,6 +1,6 @@
 // The drawing operations of seam/graphics.h, as every backend draws them: into the shared
 // picture, which the backend's window then shows. Opening the window and the screen's
-// size are each backend's own.
+// size go through the backend (seam.cpp).
 
 #include "picture/picture.h"
 #include "seam/graphics.h"

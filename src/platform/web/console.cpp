@@ -1,20 +1,19 @@
-// The console run-time on the page (seam/system.h): the console element and its input
-// line for the streams, the page's key queue, and waits that give the browser its turn.
+// The backend's console on the page (platform/backend.h): the console element and its
+// input line for the streams, the page's key queue, and waits that give the browser its
+// turn.
 
 #include <emscripten.h>
 
 #include <algorithm>
 #include <cmath>
-#include <ctime>
 #include <istream>
 #include <ostream>
 #include <streambuf>
 #include <string>
 #include <vector>
 
-#include "platform/web/window.h"
+#include "platform/backend.h"
 #include "seam/key_codes.h"
-#include "seam/system.h"
 
 namespace {
 
@@ -83,11 +82,13 @@ class PageInput : public std::streambuf {
 std::istream& tiedInput() {
     static PageInput typed;
     static std::istream input(&typed);
-    input.tie(&consoleOutput());
+    input.tie(&backend::consoleOutput());
     return input;
 }
 
 }  // namespace
+
+namespace backend {
 
 // The page starts main with the program's name alone: a page has no command line.
 std::vector<std::string> programArguments(int, char**) {
@@ -96,7 +97,7 @@ std::vector<std::string> programArguments(int, char**) {
 
 // The page is ready before main runs, and there is always a canvas for the window; the
 // page only learns the key codes it is to give.
-void startPlatform() {
+void start() {
     pageLearnKeyCodes(keyCode::functionPrefix, keyCode::extendedPrefix, keyCode::up, keyCode::left,
                       keyCode::right, keyCode::down, keyCode::esc);
 }
@@ -106,19 +107,13 @@ bool keyWaiting() {
 }
 
 int readKey() {
-    if (!keyWaiting()) {
-        window::publish();
-    }
     while (!keyWaiting()) {
         pageWait(forever);
     }
     return pageTakeKey();
 }
 
-// The frame is complete whenever the game waits, also when a waiting key ends the wait
-// at once: under a stream of keys every frame still reaches the canvas.
-void waitForKeyOrDeadline(std::int64_t deadlineNanoseconds) {
-    window::publish();
+void waitForKey(std::int64_t deadlineNanoseconds) {
     while (!keyWaiting()) {
         const std::int64_t now = monotonicNanoseconds();
         if (now > deadlineNanoseconds) {
@@ -132,12 +127,7 @@ std::int64_t monotonicNanoseconds() {
     return std::llround(emscripten_get_now() * 1e6);
 }
 
-std::int64_t calendarSeconds() {
-    return static_cast<std::int64_t>(std::time(nullptr));
-}
-
 void sleepMilliseconds(int milliseconds) {
-    window::publish();
     emscripten_sleep(static_cast<unsigned>(std::max(milliseconds, 0)));
 }
 
@@ -158,3 +148,5 @@ std::ostream& consoleErrors() {
     static std::ostream errors(&page);
     return errors;
 }
+
+}  // namespace backend

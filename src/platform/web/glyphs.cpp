@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <string_view>
 
-#include "font_characters.h"
 #include "platform/shared/recent.h"
 
 namespace {
@@ -51,14 +50,6 @@ const TextImage& renderText(const picture::TextStyle& style, std::u16string_view
     return renderRecentText(style, text, [&](TextImage& image) {
         render(std::clamp(style.height, 1, maxTextHeight),
                std::clamp(style.width, 0, maxTextHeight), text, image);
-    });
-}
-
-// Every face is drawn in the page's font, which holds the characters the program writes.
-bool hasGlyphs(const picture::TextStyle&, std::u16string_view text) {
-    const std::u16string_view characters = fontCharacters;
-    return std::all_of(text.begin(), text.end(), [&](char16_t unit) {
-        return characters.find(unit) != std::u16string_view::npos;
     });
 }
 

@@ -5,10 +5,7 @@ Chinese font is installed. Only the characters in the string literals of the giv
 sources are kept, with printable ASCII for the answers the player types: the whole
 collection is some 17 MB, the cut a few tens of KB.
 
-Writes the web font and a C++ header holding the same characters, so that the backend
-can tell which texts the font covers.
-
-Usage: make_font.py SOURCE_FONT FONT_OUT HEADER_OUT SOURCE...
+Usage: make_font.py SOURCE_FONT FONT_OUT SOURCE...
 """
 
 import re
@@ -44,26 +41,11 @@ def write_font(source_font, font_out, characters):
     subset.save_font(font, font_out, options)
 
 
-def cxx_literal(characters):
-    return "".join("\\" + ch if ch in '"\\' else ch for ch in characters)
-
-
-def write_header(header_out, characters):
-    with open(header_out, "w", encoding="utf-8") as header:
-        header.write("#pragma once\n")
-        header.write("// Made by make_font.py: the characters of the page's font.\n\n")
-        header.write("inline constexpr char16_t fontCharacters[] = u\"")
-        header.write(cxx_literal(characters))
-        header.write("\";\n")
-
-
 def main(arguments):
-    if len(arguments) < 4:
+    if len(arguments) < 3:
         sys.exit(__doc__.strip().splitlines()[-1])
-    source_font, font_out, header_out, *sources = arguments
-    characters = characters_in_literals(sources)
-    write_font(source_font, font_out, characters)
-    write_header(header_out, characters)
+    source_font, font_out, *sources = arguments
+    write_font(source_font, font_out, characters_in_literals(sources))
 
 
 if __name__ == "__main__":

@@ -1,4 +1,5 @@
-#include "platform/web/window.h"
+// The backend's window on the page (platform/backend.h): a canvas that shows the picture
+// whenever the game waits.
 
 #include <emscripten.h>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "picture/picture.h"
+#include "platform/backend.h"
 #include "platform/shared/areas.h"
 
 namespace {
@@ -111,14 +113,16 @@ void showTexts() {
 
 }  // namespace
 
-namespace window {
+namespace backend {
 
-void open(int width, int height) {
+// Shows the canvas at width x height CSS pixels and hands it the keyboard.
+void openWindow(int width, int height) {
     pageOpenWindow(width, height);
 }
 
-// A new buffer is compared whole and then shown whole, so that the canvas holds all of
-// the picture from the first show on. The page's text of the window follows its texts.
+// Shows on the canvas the areas of the picture that changed since it was last shown. A
+// new buffer is compared whole and then shown whole, so that the canvas holds all of the
+// picture from the first show on. The page's text of the window follows its texts.
 void publish() {
     const int width = picture::width();
     const int height = picture::height();
@@ -140,6 +144,7 @@ void publish() {
     showTexts();
 }
 
+// The browser window's inner size in CSS pixels.
 int screenWidth() {
     return pageInnerWidth();
 }
@@ -147,4 +152,4 @@ int screenHeight() {
     return pageInnerHeight();
 }
 
-}  // namespace window
+}  // namespace backend

@@ -1,4 +1,5 @@
-// The system services of seam/system.h on Windows, and the console around the game.
+// The backend's keys, clock, sleeps and console streams on Windows (platform/backend.h),
+// and the console around the game.
 //
 //   the console: its key input (or, without one, a queue for the window's keys), its
 //   window, and the ways out that must restore it
@@ -12,17 +13,15 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
-#include <ctime>
 #include <deque>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "platform/backend.h"
 #include "platform/shared/key_queue.h"
 #include "platform/windows/console_text.h"
 #include "platform/windows/key_records.h"
-#include "platform/windows/window.h"
-#include "seam/system.h"
 
 namespace console {
 namespace {
@@ -163,6 +162,8 @@ void waitForRecords(DWORD milliseconds) {
 
 }  // namespace
 
+namespace backend {
+
 // The run-time hands main its arguments in the system's ANSI code page.
 std::vector<std::string> programArguments(int argc, char** argv) {
     std::vector<std::string> arguments;
@@ -172,7 +173,7 @@ std::vector<std::string> programArguments(int argc, char** argv) {
     return arguments;
 }
 
-void startPlatform() {
+void start() {
     HANDLE input =
         CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, 0, nullptr);
@@ -193,9 +194,6 @@ bool keyWaiting() {
 }
 
 int readKey() {
-    if (!keyWaiting()) {
-        window::publish();
-    }
     if (!console::hasConsole()) {
         return console::windowKeys().read();
     }
@@ -207,10 +205,7 @@ int readKey() {
     return code;
 }
 
-// The frame is complete whenever the game waits, also when a waiting key ends the wait
-// at once: under a stream of keys every frame is still handed to the window.
-void waitForKeyOrDeadline(std::int64_t deadlineNanoseconds) {
-    window::publish();
+void waitForKey(std::int64_t deadlineNanoseconds) {
     if (!console::hasConsole()) {
         console::windowKeys().waitUntil(deadlineNanoseconds);
         return;
@@ -230,12 +225,7 @@ std::int64_t monotonicNanoseconds() {
     return monotonicClockNanoseconds();
 }
 
-std::int64_t calendarSeconds() {
-    return static_cast<std::int64_t>(std::time(nullptr));
-}
-
 void sleepMilliseconds(int milliseconds) {
-    window::publish();
     Sleep(static_cast<DWORD>(milliseconds));
 }
 
@@ -250,3 +240,5 @@ std::ostream& consoleErrors() {
     static std::ostream& stream = consoleText::outputStream(STD_ERROR_HANDLE);
     return stream;
 }
+
+}  // namespace backend

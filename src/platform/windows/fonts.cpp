@@ -3,6 +3,8 @@
 // drawn with TextOutW in white on black into a device-independent bitmap, and the
 // bitmap's brightness taken as the coverage.
 
+#include "platform/windows/fonts.h"
+
 #include <windows.h>
 
 #include <algorithm>
@@ -205,6 +207,10 @@ const TextImage& renderText(const picture::TextStyle& style, std::u16string_view
                             [&](TextImage& image) { renderImage(fontFor(style), text, image); });
 }
 
+}  // namespace glyphs
+
+namespace fonts {
+
 bool hasGlyphs(const picture::TextStyle& style, std::u16string_view text) {
     const StyledFont& styled = fontFor(style);
     if (styled.font == nullptr) {
@@ -222,4 +228,4 @@ bool hasGlyphs(const picture::TextStyle& style, std::u16string_view text) {
            std::none_of(indices.begin(), indices.end(), [](WORD index) { return index == 0xFFFF; });
 }
 
-}  // namespace glyphs
+}  // namespace fonts

@@ -1,10 +1,10 @@
 // The game window on its own thread.
 //
 //   shared state: what the game thread hands over, under one mutex
-//   presenting: complete pictures, at most every 17 ms, only their changed areas
+//   presenting: complete pictures, paced as windowPacing says, only their changed areas
 //   keys: the window's keys written into the console input
 //   the window: its size, place and title, and its message loop
-//   open and publish, called by the game thread
+//   the backend's window (platform/backend.h), called by the game thread
 
 #include "platform/windows/window.h"
 
@@ -15,7 +15,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
-#include <limits>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -23,26 +22,22 @@
 #include <vector>
 
 #include "picture/picture.h"
+#include "platform/backend.h"
 #include "platform/shared/areas.h"
+#include "platform/shared/key_queue.h"
+#include "platform/shared/window_pacing.h"
 #include "platform/windows/console.h"
 #include "platform/windows/dib_areas.h"
 #include "platform/windows/key_records.h"
 #include "platform/windows/resources.h"
-#include "seam/system.h"
 
 namespace window {
 namespace {
 
-constexpr std::int64_t presentIntervalNanoseconds = 17'000'000;
-// However fast messages come, the window thread gets back to presenting after this many.
-constexpr int messagesPerRound = 256;
 constexpr UINT publishedMessage = WM_APP + 1;
 constexpr wchar_t windowClassName[] = L"blockfall window";
 // A fixed size: no sizing border, no maximise box; a close box and a minimise box.
 constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
-
-// Most areas a present paints one by one; more are painted as the one that holds them.
-constexpr std::size_t areasPerPresent = 32;
 
 // ---- shared state --------------------------------------------------------------------
 
@@ -77,7 +72,7 @@ Shared& shared() {
 
 // The window thread's own.
 struct Viewer {
-    std::int64_t lastPresent = std::numeric_limits<std::int64_t>::min() / 2;
+    windowPacing::Presents presents;
     // The outer size that gives the asked client area; it may be larger than the screen.
     SIZE frame{};
     // The key whose character the next WM_CHAR brings.
@@ -108,12 +103,12 @@ bool freshAreas(Shared& state) {
 }
 
 void presentWhenDue(Shared& state) {
-    const std::int64_t now = monotonicNanoseconds();
-    if (now - viewer.lastPresent < presentIntervalNanoseconds || !freshAreas(state)) {
+    const std::int64_t now = monotonicClockNanoseconds();
+    if (!viewer.presents.due(now) || !freshAreas(state)) {
         return;
     }
     present(state);
-    viewer.lastPresent = now;
+    viewer.presents.presented(now);
 }
 
 // What the system asks to be painted again (the window uncovered, restored, moved back
@@ -126,17 +121,10 @@ void paintAgain(Shared& state, HDC dc, const RECT& asked) {
     }
 }
 
-// How long the message wait may last: until the next present is due, or for ever when
-// there is nothing new to show.
 DWORD waitLimitMilliseconds(Shared& state) {
-    if (!freshAreas(state)) {
-        return INFINITE;
-    }
-    const std::int64_t since = monotonicNanoseconds() - viewer.lastPresent;
-    if (since >= presentIntervalNanoseconds) {
-        return 0;
-    }
-    return static_cast<DWORD>((presentIntervalNanoseconds - since) / 1'000'000 + 1);
+    const int limit =
+        viewer.presents.waitLimitMilliseconds(freshAreas(state), monotonicClockNanoseconds());
+    return limit == windowPacing::Presents::forever ? INFINITE : static_cast<DWORD>(limit);
 }
 
 // ---- keys ----------------------------------------------------------------------------
@@ -314,8 +302,8 @@ void runMessageLoop(Shared& state) {
         MsgWaitForMultipleObjectsEx(0, nullptr, waitLimitMilliseconds(state), QS_ALLINPUT,
                                     MWMO_INPUTAVAILABLE);
         MSG message;
-        for (int handled = 0;
-             handled < messagesPerRound && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);
+        for (int handled = 0; handled < windowPacing::eventsPerRound &&
+                              PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);
              ++handled) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
@@ -347,7 +335,8 @@ bool handOver(Shared& state) {
     if (state.phase != Phase::Open) {
         return false;
     }
-    areas::copyChanges(shown.pixels.data(), shown.width, shown.pending, areasPerPresent);
+    areas::copyChanges(shown.pixels.data(), shown.width, shown.pending,
+                       windowPacing::areasPerPresent);
     if (shown.pending.changed.empty()) {
         return false;
     }
@@ -359,7 +348,7 @@ bool handOver(Shared& state) {
 
 }  // namespace
 
-// ---- open and publish ------------------------------------------------------------------
+// ---- open ------------------------------------------------------------------------------
 
 void open(int width, int height) {
     Shared& state = shared();
@@ -377,21 +366,44 @@ void open(int width, int height) {
     if (state.phase == Phase::Failed) {
         const DWORD error = state.error;
         lock.unlock();
-        consoleErrors() << "blockfall could not open its window (Windows error " << error << ").\n"
-                        << std::flush;
+        backend::consoleErrors() << "blockfall could not open its window (Windows error " << error
+                                 << ").\n"
+                                 << std::flush;
         std::exit(1);
     }
 }
 
+}  // namespace window
+
+// ---- the backend's window ----------------------------------------------------------------
+
+namespace backend {
+
+void openWindow(int width, int height) {
+    window::open(width, height);
+    console::enterGame();
+}
+
+// The console window goes only once the first picture is on its way: whatever its host
+// takes to minimise it (Wine's windowed console once took 2 s to hide it), the game
+// window never waits black for it.
 void publish() {
-    // The console window goes only once the first picture is on its way: whatever its
-    // host takes to minimise it (Wine's windowed console once took 2 s to hide it), the
-    // game window never waits black for it.
     static bool consoleMinimised = false;
-    if (handOver(shared()) && !consoleMinimised) {
+    if (window::handOver(window::shared()) && !consoleMinimised) {
         consoleMinimised = true;
         console::minimiseWindow();
     }
 }
 
-}  // namespace window
+// The program's manifest makes it aware of display scaling, so on a scaled display too
+// these are the screen's own pixels, the same pixels as the window's client area: the
+// board fits the screen by the cell size rule, and every pixel of the picture is one of
+// the screen's, never stretched by the system.
+int screenWidth() {
+    return GetSystemMetrics(SM_CXSCREEN);
+}
+int screenHeight() {
+    return GetSystemMetrics(SM_CYSCREEN);
+}
+
+}  // namespace backend

@@ -17,9 +17,9 @@ class FaceTest : public testing::TestWithParam<std::u16string> {};
 TEST_P(FaceTest, ResolvesToAFontWithTheGameGlyphs) {
     fonts::FontFile file = fonts::resolveFace(GetParam());
     EXPECT_FALSE(file.path.empty());
-    EXPECT_TRUE(glyphs::hasGlyphs({20, 10, GetParam()}, gameGlyphs)) << file.path;
-    EXPECT_TRUE(glyphs::hasGlyphs({16, 0, GetParam()}, gameGlyphs)) << file.path;
-    EXPECT_FALSE(glyphs::hasGlyphs({20, 10, GetParam()}, u"\U0010FFFD")) << file.path;
+    EXPECT_TRUE(fonts::hasGlyphs({20, 10, GetParam()}, gameGlyphs)) << file.path;
+    EXPECT_TRUE(fonts::hasGlyphs({16, 0, GetParam()}, gameGlyphs)) << file.path;
+    EXPECT_FALSE(fonts::hasGlyphs({20, 10, GetParam()}, u"\U0010FFFD")) << file.path;
 }
 
 INSTANTIATE_TEST_SUITE_P(Faces, FaceTest,

@@ -1,0 +1,83 @@
+// The seam's window and system services (seam/graphics.h, seam/system.h), the same on
+// every backend, on top of the backend interface. The drawing operations are drawing.cpp's.
+
+#include <ctime>
+
+#include "picture/picture.h"
+#include "platform/backend.h"
+#include "seam/graphics.h"
+#include "seam/system.h"
+
+namespace {
+
+// The game's picture is complete whenever the game blocks (waiting for a key or a
+// deadline, sleeping, reading a key), and only then: that is where the screen gets it.
+// Also when a waiting key ends the wait at once, so that under a stream of keys every
+// frame still reaches the screen.
+void gameBlocks() {
+    backend::publish();
+}
+
+}  // namespace
+
+// Flags other than 0 have no meaning here; the game passes 0. The new window shows the
+// black picture at once, before the game's first frame.
+void openWindow(int width, int height, int) {
+    picture::open(width, height);
+    backend::openWindow(width, height);
+    backend::publish();
+}
+
+int screenWidth() {
+    return backend::screenWidth();
+}
+int screenHeight() {
+    return backend::screenHeight();
+}
+
+std::vector<std::string> programArguments(int argc, char** argv) {
+    return backend::programArguments(argc, argv);
+}
+
+void startPlatform() {
+    backend::start();
+}
+
+bool keyWaiting() {
+    return backend::keyWaiting();
+}
+
+int readKey() {
+    if (!backend::keyWaiting()) {
+        gameBlocks();
+    }
+    return backend::readKey();
+}
+
+void waitForKeyOrDeadline(std::int64_t deadlineNanoseconds) {
+    gameBlocks();
+    backend::waitForKey(deadlineNanoseconds);
+}
+
+std::int64_t monotonicNanoseconds() {
+    return backend::monotonicNanoseconds();
+}
+
+std::int64_t calendarSeconds() {
+    return static_cast<std::int64_t>(std::time(nullptr));
+}
+
+void sleepMilliseconds(int milliseconds) {
+    gameBlocks();
+    backend::sleepMilliseconds(milliseconds);
+}
+
+std::istream& consoleInput() {
+    return backend::consoleInput();
+}
+std::ostream& consoleOutput() {
+    return backend::consoleOutput();
+}
+std::ostream& consoleErrors() {
+    return backend::consoleErrors();
+}
