@@ -9,10 +9,17 @@ endif()
 include(GoogleTest)
 
 # One CTest test per GoogleTest case; a cross-compiled suite is one test, run whole under
-# the emulator, which would otherwise be started once for every case.
+# the emulator, which would otherwise be started once for every case. LABELS gives its
+# tests CTest labels.
 function(blockfall_register_tests target)
+  cmake_parse_arguments(PARSE_ARGV 1 suite "" "" LABELS)
   if(CMAKE_CROSSCOMPILING)
     add_test(NAME ${target} COMMAND ${target})
+    if(suite_LABELS)
+      set_tests_properties(${target} PROPERTIES LABELS "${suite_LABELS}")
+    endif()
+  elseif(suite_LABELS)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${suite_LABELS}")
   else()
     gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60)
   endif()
