@@ -2,14 +2,14 @@
 # and the pictures the README shows in docs/ beside them, where its links find them;
 # blockfall-<version>-windows-x64.zip, made by cpack -G ZIP.
 install(TARGETS blockfall RUNTIME DESTINATION .)
-install(FILES README.md LICENSE DESTINATION .)
-file(STRINGS README.md readme_picture_lines REGEX "!\\[[^]]*\\]\\(docs/[^)]+\\)")
+install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
+file(STRINGS ${PROJECT_SOURCE_DIR}/README.md readme_picture_lines REGEX "!\\[[^]]*\\]\\(docs/[^)]+\\)")
 foreach(line IN LISTS readme_picture_lines)
   string(REGEX REPLACE ".*!\\[[^]]*\\]\\((docs/[^)]+)\\).*" "\\1" picture "${line}")
-  install(FILES ${picture} DESTINATION docs)
+  install(FILES ${PROJECT_SOURCE_DIR}/${picture} DESTINATION docs)
 endforeach()
 # A picture added to the README goes into the zip without another step.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS README.md)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
 
 set(CPACK_PACKAGE_NAME blockfall)
 set(CPACK_PACKAGE_FILE_NAME blockfall-${PROJECT_VERSION}-windows-x64)

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """blockfall on a Wayland desktop with no X server to reach: started with WAYLAND_DISPLAY
-and without DISPLAY, on the weston that scripts/with-weston runs in an X server of its
+and without DISPLAY, on the weston that scripts/lib/with-weston runs in an X server of its
 own. The test reads weston's screen from that X server and sends keys into weston's
 window there; weston hands them to the game's window through its seat, as a desktop
 hands a player's keys.
 
-Usage: scripts/with-weston test_wayland.py PATH_TO_BLOCKFALL
+Usage: scripts/lib/with-weston test_wayland.py PATH_TO_BLOCKFALL
 """
 
 import sys

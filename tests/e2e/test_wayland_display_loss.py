@@ -2,9 +2,9 @@
 """blockfall on Wayland when the compositor goes away during play (weston killed): the
 program ends at once with status 1, says so in one line, and leaves the terminal as it
 found it, as it does when an X server goes away (test_display_loss.py). The test ends
-the weston that scripts/with-weston started for it, so it runs under one of its own.
+the weston that scripts/lib/with-weston started for it, so it runs under one of its own.
 
-Usage: scripts/with-weston test_wayland_display_loss.py PATH_TO_BLOCKFALL
+Usage: scripts/lib/with-weston test_wayland_display_loss.py PATH_TO_BLOCKFALL
 """
 
 import os

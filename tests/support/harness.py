@@ -1,6 +1,6 @@
 """Helpers for running a real program as a player would: its console on a
 pseudo-terminal, its window on a private X server (or on the Wayland compositor that
-scripts/with-weston starts), keys sent by xdotool and the window's pixels read back.
+scripts/lib/with-weston starts), keys sent by xdotool and the window's pixels read back.
 
 Every test script starts its own X server, so scripts run in parallel never take
 each other's focus.
@@ -76,7 +76,7 @@ class XServer:
 
 
 class WestonDesktop:
-    """The Wayland desktop that scripts/with-weston started for the test: weston, whose
+    """The Wayland desktop that scripts/lib/with-weston started for the test: weston, whose
     screen is a window on an X server (DISPLAY), where the test reads what it shows and
     sends keys; weston hands them to the window it focused. Programs under test get the
     compositor and no X server. locate finds the program's window in an image of the
@@ -86,7 +86,7 @@ class WestonDesktop:
     def __init__(self, locate):
         missing = {"DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR"} - set(os.environ)
         if missing:
-            raise RuntimeError(f"no {', '.join(sorted(missing))}: run under scripts/with-weston")
+            raise RuntimeError(f"no {', '.join(sorted(missing))}: run under scripts/lib/with-weston")
         self.name = os.environ["DISPLAY"]
         self.locate = locate
 
