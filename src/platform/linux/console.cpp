@@ -18,6 +18,7 @@
 #include "platform/linux/console.h"
 #include "platform/linux/terminal.h"
 #include "platform/linux/window.h"
+#include "platform/shared/flushed_text.h"
 
 namespace {
 
@@ -101,35 +102,21 @@ class StandardInputBuffer : public std::streambuf {
 
 // The program's UTF-8 texts in the console's legacy set, converted as they are flushed
 // (the game flushes each text) and handed to the standard stream's own buffer.
-class LegacySetOutputBuffer : public std::streambuf {
+class LegacySetOutputBuffer : public FlushedTextBuffer {
   public:
     explicit LegacySetOutputBuffer(std::streambuf& standard)
         : standard_(standard), toConsole_(charset::consoleSet(), charset::utf8) {}
 
   protected:
-    int_type overflow(int_type character) override {
-        if (!traits_type::eq_int_type(character, traits_type::eof())) {
-            pending_ += traits_type::to_char_type(character);
-        }
-        return traits_type::not_eof(character);
-    }
-
-    std::streamsize xsputn(const char* text, std::streamsize count) override {
-        pending_.append(text, static_cast<std::size_t>(count));
-        return count;
-    }
-
-    int sync() override {
-        const std::string bytes = toConsole_.convert(pending_);
-        pending_.clear();
+    bool deliver(const std::string& text) override {
+        const std::string bytes = toConsole_.convert(text);
         const auto size = static_cast<std::streamsize>(bytes.size());
-        return standard_.sputn(bytes.data(), size) == size && standard_.pubsync() == 0 ? 0 : -1;
+        return standard_.sputn(bytes.data(), size) == size && standard_.pubsync() == 0;
     }
 
   private:
     std::streambuf& standard_;
     charset::Converter toConsole_;
-    std::string pending_;
 };
 
 // Never destroyed, like std::cout: a text may still be written while the process ends.

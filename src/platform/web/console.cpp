@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/shared/flushed_text.h"
 #include "seam/key_codes.h"
 
 namespace {
@@ -37,28 +38,14 @@ constexpr double forever = -1;
 
 // The console's output element. A terminal shows a text once it is flushed, and so does
 // the page: the prompt stands there before its answer is typed.
-class PageOutput : public std::streambuf {
+class PageOutput : public FlushedTextBuffer {
   protected:
-    int_type overflow(int_type character) override {
-        if (!traits_type::eq_int_type(character, traits_type::eof())) {
-            pending_ += traits_type::to_char_type(character);
+    bool deliver(const std::string& text) override {
+        if (!text.empty()) {
+            pageWrite(text.data(), static_cast<int>(text.size()));
         }
-        return traits_type::not_eof(character);
+        return true;
     }
-    std::streamsize xsputn(const char* text, std::streamsize count) override {
-        pending_.append(text, static_cast<std::size_t>(count));
-        return count;
-    }
-    int sync() override {
-        if (!pending_.empty()) {
-            pageWrite(pending_.data(), static_cast<int>(pending_.size()));
-            pending_.clear();
-        }
-        return 0;
-    }
-
-  private:
-    std::string pending_;
 };
 
 // The lines typed into the console's input. A page has no end of input: a read waits
