@@ -46,6 +46,7 @@ class WaylandGameTest(unittest.TestCase):
 
         player = Player(game)
         player.wait_for_next_piece()
+        desktop.activate(game.window)
         self.assertTrue(game.program.in_raw_mode())
         before = player.cells
         self.assertIn(player.shift(-1), [moved(before, rows=fall, cols=-1) for fall in (2, 3)],

@@ -67,15 +67,27 @@ class Player:
         cells before that fall."""
         before = self.cells
         (send or self.game.keys)(key)
-        after = self.game.wait_for_screen(
-            f"piece {self.serial} to move on {key} from {sorted(before)}",
-            lambda image: self.moved_piece(image, before))
-        falls = [drop for drop in range(4) if moved(expected_cells, rows=drop) == after]
-        if not falls:
+        after = self.wait_for_move(key, before)
+        if after == moved(before, rows=1) and after not in self.results(expected_cells):
+            # The tick's own fall came before the key reached the game (a busy machine,
+            # a compositor in between): the key acts on the frame after it.
+            expected_cells = moved(expected_cells, rows=1)
+            after = self.wait_for_move(key, after)
+        if after not in self.results(expected_cells):
             raise AssertionError(f"{key} moved piece {self.serial} from {sorted(before)} to "
                                  f"{sorted(after)}, not to {sorted(expected_cells)} or below")
         self.cells = self.wait_for_fall(after)
         return after
+
+    def wait_for_move(self, key, before):
+        return self.game.wait_for_screen(
+            f"piece {self.serial} to move on {key} from {sorted(before)}",
+            lambda image: self.moved_piece(image, before))
+
+    @staticmethod
+    def results(expected_cells):
+        """Where a move may leave the piece: its own result and the falls after it."""
+        return [moved(expected_cells, rows=drop) for drop in range(4)]
 
     def moved_piece(self, image, before):
         cells = self.falling_cells(self.layout.read_board(image), self.serial)

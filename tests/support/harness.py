@@ -117,6 +117,13 @@ class WestonDesktop:
         found = self.locate(grab(output))
         return Surface(output, *found) if found else None
 
+    def activate(self, surface):
+        """Clicks into the surface: weston gives the keyboard to the window clicked, as
+        a desktop does, and hands on the keys that follow in the order they came."""
+        subprocess.run(["xdotool", "mousemove", "--window", str(surface.id),
+                        str(surface.left + 5), str(surface.top + 5), "click", "1"],
+                       env=dict(os.environ, DISPLAY=self.name), check=True, timeout=5)
+
     @staticmethod
     def output_window(connection):
         for window in connection.screen().root.query_tree().children:

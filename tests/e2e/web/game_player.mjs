@@ -61,16 +61,31 @@ export class Player {
     async act(key, expectedCells) {
         const before = this.cells;
         await this.page.keyboard.press(key);
-        const after = await waitFor(
-            `piece ${this.serial} to move on ${key} from ${sorted(before)}`,
-            async () => this.movedPiece(await this.board(), before));
-        if (![0, 1, 2, 3].some((drop) => sameCells(moved(expectedCells, drop), after))) {
+        let after = await this.waitForMove(key, before);
+        if (sameCells(after, moved(before, 1)) && !this.isResult(expectedCells, after)) {
+            // The tick's own fall came before the key reached the game (a busy machine):
+            // the key acts on the frame after it.
+            expectedCells = moved(expectedCells, 1);
+            after = await this.waitForMove(key, after);
+        }
+        if (!this.isResult(expectedCells, after)) {
             throw new Error(
                 `${key} moved piece ${this.serial} from ${sorted(before)} to ` +
                 `${sorted(after)}, not to ${sorted(expectedCells)} or below`);
         }
         this.cells = await this.waitForFall(after);
         return after;
+    }
+
+    waitForMove(key, before) {
+        return waitFor(
+            `piece ${this.serial} to move on ${key} from ${sorted(before)}`,
+            async () => this.movedPiece(await this.board(), before));
+    }
+
+    // Where a move may leave the piece: its own result and the falls after it.
+    isResult(expectedCells, cells) {
+        return [0, 1, 2, 3].some((drop) => sameCells(moved(expectedCells, drop), cells));
     }
 
     movedPiece(board, before) {
