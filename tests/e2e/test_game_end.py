@@ -54,7 +54,7 @@ class GameOverTest(unittest.TestCase):
         self.assertEqual(game.image(), summary, "a key changed the screen after the game")
 
         game.keys("Escape")
-        self.assertEqual(game.program.end_status(), 0)
+        self.assertEqual(game.program.end_status(), 0, game.program.errors())
         self.assertEqual(game.program.settings_now(), game.program.settings_before)
 
     def test_esc_behind_a_burst_of_arrows_ends_the_game_at_once(self):
@@ -65,7 +65,7 @@ class GameOverTest(unittest.TestCase):
         game.drop_until_game_over()
         game.keys(*["Down"] * 150, delay_ms=0)
         game.keys("Escape")
-        self.assertEqual(game.program.end_status(timeout=1.0), 0)
+        self.assertEqual(game.program.end_status(timeout=1.0), 0, game.program.errors())
         self.assertEqual(game.program.settings_now(), game.program.settings_before)
 
 

@@ -158,7 +158,7 @@ class WindowTest(unittest.TestCase):
     def test_normal_end_stops_the_threads_and_restores_the_terminal(self):
         wait_for("raw mode", self.probe.in_raw_mode)
         os.write(self.probe.master, b"q")
-        self.assertEqual(self.probe.end_status(), 0)
+        self.assertEqual(self.probe.end_status(), 0, self.probe.errors())
         self.assertEqual(self.probe.codes(), [ord("q")])
         self.assertEqual(self.probe.settings_now(), self.probe.settings_before)
 
@@ -188,7 +188,7 @@ class WindowTest(unittest.TestCase):
 
         wait_for("the picture in the larger window", shown_after_a_key)
         os.write(self.probe.master, b"q")
-        self.assertEqual(self.probe.end_status(), 0)
+        self.assertEqual(self.probe.end_status(), 0, self.probe.errors())
 
 
 class SignalTest(unittest.TestCase):

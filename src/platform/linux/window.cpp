@@ -483,6 +483,7 @@ void runWindowThread(Shared& state) {
 }
 
 void stopAtExit() {
+    x11_errors::ignoreRefusedRequests();
     // The player gets the terminal back first, whatever the display does.
     terminal::stop();
     Shared& state = shared();

@@ -37,7 +37,12 @@ int endAtConnectionLoss(Display*) {
     endProcess("\n" + program + ": the connection to the display was lost.\n");
 }
 
+std::atomic<bool> refusalsIgnored{false};
+
 int endAtRefusedRequest(Display* display, XErrorEvent* error) {
+    if (refusalsIgnored) {
+        return 0;
+    }
     std::array<char, 256> description{};
     XGetErrorText(display, error->error_code, description.data(), description.size());
     endProcess("\n" + program + ": the display refused a request of the window (" +
@@ -50,6 +55,10 @@ void endProcessAtDisplayFailure(std::string programName) {
     program = std::move(programName);
     XSetIOErrorHandler(endAtConnectionLoss);
     XSetErrorHandler(endAtRefusedRequest);
+}
+
+void ignoreRefusedRequests() {
+    refusalsIgnored = true;
 }
 
 }  // namespace x11_errors
