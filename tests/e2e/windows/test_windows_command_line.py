@@ -17,16 +17,8 @@ import harness
 BLOCKFALL = ""
 VERSION = ""
 
-x_server = None
-
-
-def setUpModule():
-    global x_server
-    x_server = harness.XServer(1280, 1024)
-
-
-def tearDownModule():
-    x_server.stop()
+x_server = harness.ModuleXServer()
+setUpModule, tearDownModule = x_server.start, x_server.stop
 
 
 def run(*arguments):
