@@ -573,6 +573,13 @@ describe('without the network', () => {
 
 describe('a page that cannot load the program', () => {
     const serveAdvice = 'python3 -m http.server';
+    // A copy of the site without one of its files, served as the site is.
+    const servedWithout = (file) => async () => {
+        const folder = copyOfSite();
+        rmSync(resolve(folder, file));
+        const server = await serveSite(folder);
+        return {url: server.url, server, folder};
+    };
     const cases = [
         {
             what: 'opened from the disk',
@@ -581,22 +588,12 @@ describe('a page that cannot load the program', () => {
         },
         {
             what: 'served without blockfall.wasm',
-            open: async () => {
-                const folder = copyOfSite();
-                rmSync(resolve(folder, 'blockfall.wasm'));
-                const server = await serveSite(folder);
-                return {url: server.url, server, folder};
-            },
+            open: servedWithout('blockfall.wasm'),
             says: 'blockfall cannot start: the server has no blockfall.wasm',
         },
         {
             what: 'served without blockfall.js',
-            open: async () => {
-                const folder = copyOfSite();
-                rmSync(resolve(folder, 'blockfall.js'));
-                const server = await serveSite(folder);
-                return {url: server.url, server, folder};
-            },
+            open: servedWithout('blockfall.js'),
             says: 'blockfall cannot start: blockfall.js',
         },
     ];
