@@ -179,8 +179,9 @@ var page = (function() {
 
     function pressButton(event) {
         event.preventDefault();
-        press(namedKeys[event.currentTarget.dataset.key] ??
-              [event.currentTarget.dataset.key.charCodeAt(0)]);
+        press(
+            namedKeys[event.currentTarget.dataset.key] ??
+            [event.currentTarget.dataset.key.charCodeAt(0)]);
     }
 
     // A click with no pointer behind it, from a screen reader or the keyboard, presses it too.
@@ -199,7 +200,11 @@ var page = (function() {
     const swipeDistance = 16;
     let swipeStart = null;
 
+    // A mouse's click on the window stays what it is on a desktop: nothing for the game.
     function startSwipe(event) {
+        if (event.pointerType === 'mouse') {
+            return;
+        }
         event.preventDefault();
         swipeStart = {x: event.clientX, y: event.clientY, id: event.pointerId};
     }
@@ -224,7 +229,9 @@ var page = (function() {
 
     canvas.addEventListener('pointerdown', startSwipe);
     canvas.addEventListener('pointerup', endSwipe);
-    canvas.addEventListener('pointercancel', () => { swipeStart = null; });
+    canvas.addEventListener('pointercancel', () => {
+        swipeStart = null;
+    });
 
     // ---- 3. Waiting -------------------------------------------------------------------
 
@@ -279,7 +286,7 @@ var page = (function() {
     const picture = document.createElement('canvas');
     const pictureContext = picture.getContext('2d');
     const windowContext = canvas.getContext('2d', {alpha: false});
-    const screen = document.getElementById('screen');
+    const windowRoom = document.getElementById('screen');
 
     // CSS pixels a pixel of the picture takes: one on a desktop, whose screen the game's
     // window rule measured; on a touch screen the room the page leaves the window.
@@ -301,7 +308,7 @@ var page = (function() {
     function fitWindow() {
         if (touchScreen && !canvas.hidden) {
             shownScale = Math.min(
-                screen.clientWidth / picture.width, screen.clientHeight / picture.height);
+                windowRoom.clientWidth / picture.width, windowRoom.clientHeight / picture.height);
         }
         canvas.style.width = picture.width * shownScale + 'px';
         canvas.style.height = picture.height * shownScale + 'px';
@@ -464,7 +471,8 @@ var page = (function() {
     // The program, fetched and compiled once: each game runs in a fresh instance of it, with
     // memory of its own, so that "play again" starts from a clean state without the network.
     // The service worker, where it has kept the site, gives its copy in place of a failing
-    // network; what comes here failed with no copy, and is the network's fault but a 404.
+    // network: a failure that comes here had no copy, and is the network's, but for a file
+    // the server says it does not have.
     async function compileProgram() {
         if (location.protocol === 'file:') {
             throw new LoadFailure(
@@ -481,7 +489,7 @@ var page = (function() {
             }
         } catch (error) {
             throw new LoadFailure(
-                'blockfall cannot start: the network failed while the game\'s program came (' +
+                'blockfall cannot start: the network failed while it brought the game\'s program (' +
                 error.message + '), and this browser has no copy of the site kept.' + tryAgain);
         } finally {
             clearTimeout(slow);

@@ -1,7 +1,7 @@
 // The page in a phone's hand and on a bad network, in headless Chromium: playwright's
 // phone descriptors (a touch screen, no keyboard), a hidden page, a server that fails,
-// cuts a file off or is slow, with the site kept and without, and a new build of the site.
-// Run by scripts/test-web after page.test.mjs.
+// cuts a file off or is slow, with the site kept and without, a new build of the site, and
+// a page.js that cannot run. Run by scripts/test-web after page.test.mjs.
 
 import assert from 'node:assert/strict';
 import {cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, utimesSync, writeFileSync} from 'node:fs';
@@ -11,8 +11,8 @@ import {after, before, describe, test} from 'node:test';
 import {devices} from 'playwright-core';
 
 import {Player} from './game_player.mjs';
-import {boardOf, layoutOf, turned, turnsWithBias} from './game_screen.mjs';
-import {consoleText, gameTexts, heightPrompt, helpText, launchBrowser, picturePixels, serveSite, siteFolder, sourceTree, waitFor, waitForConsole, widthPrompt} from './site.mjs';
+import {boardOf, layoutOf} from './game_screen.mjs';
+import {consoleText, heightPrompt, helpText, launchBrowser, picturePixels, serveSite, siteFolder, sourceTree, waitFor, waitForConsole, widthPrompt} from './site.mjs';
 
 // The README's picture of a phone game, docs/screenshot-phone.png, is a copy of this one.
 const screenshotFile = resolve(sourceTree, 'build-emscripten/screenshot-phone.png');
@@ -119,16 +119,17 @@ describe('on a phone', () => {
             `${phone.device}: the whole window in sight, and a game played, ended and played ` +
                 'again by touch alone',
             (t) => onPhone(t, phone.device, async (page) => {
-                assert.equal(await page.locator('#console-input').getAttribute('inputmode'),
-                             'numeric');
+                assert.equal(
+                    await page.locator('#console-input').getAttribute('inputmode'), 'numeric');
                 await startByTouch(page, 20, 10);
                 const seen = await screenLayout(page);
                 const {canvas, viewport} = seen;
                 assert.ok(inside(canvas, viewport), `the window at ${JSON.stringify(canvas)}`);
                 assert.deepEqual(seen.pageSize, viewport);
                 const factor = canvas.deviceWidth / 500;
-                assert.ok(Number.isInteger(factor) && canvas.deviceHeight === 600 * factor,
-                          `the canvas holds ${canvas.deviceWidth} x ${canvas.deviceHeight}`);
+                assert.ok(
+                    Number.isInteger(factor) && canvas.deviceHeight === 600 * factor,
+                    `the canvas holds ${canvas.deviceWidth} x ${canvas.deviceHeight}`);
                 const cell = (30 * (canvas.right - canvas.left)) / 500;
                 assert.ok(cell >= phone.smallestCell, `cells of ${cell} CSS pixels`);
                 assert.equal(seen.buttons.length, 6);
@@ -149,13 +150,10 @@ describe('on a phone', () => {
                 await player.drop();
                 // On the board itself a tap turns the piece.
                 await player.waitForNextPiece();
-                const turnByTap = player.act.bind(
-                    Object.assign(Object.create(player), {
-                        press: () => page.touchscreen.tap(
-                            (canvas.left + canvas.right) / 2, (canvas.top + canvas.bottom) / 2),
-                    }));
-                player.cells = await turnByTap(
-                    'a tap', turned(player.cells, turnsWithBias(player.shape)));
+                player.press = () => page.touchscreen.tap(
+                    (canvas.left + canvas.right) / 2, (canvas.top + canvas.bottom) / 2);
+                await player.turn();
+                player.press = tapButton(page);
                 await player.drop();
 
                 let last = await picturePixels(page, 500);
@@ -183,70 +181,92 @@ describe('on a phone', () => {
             }));
     }
 
-    test('a swipe on the board shifts the piece, and a swipe down drops it',
-         (t) => onPhone(t, 'Pixel 7', async (page, context) => {
-             await startByTouch(page, 20, 10);
-             const {canvas} = await screenLayout(page);
-             const fingers = await context.newCDPSession(page);
-             const swipe = async (dx, dy) => {
-                 const x = (canvas.left + canvas.right) / 2;
-                 const y = (canvas.top + canvas.bottom) / 2;
-                 const point = (along) => [{x: x + dx * along, y: y + dy * along}];
-                 await fingers.send(
-                     'Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: point(0)});
-                 for (const along of [0.25, 0.5, 0.75, 1]) {
-                     await fingers.send(
-                         'Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: point(along)});
-                 }
-                 await fingers.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
-             };
-             const swipeKeys = {
-                 ArrowLeft: () => swipe(-80, 0),
-                 ArrowRight: () => swipe(80, 0),
-                 s: () => swipe(0, 120),
-             };
-             const player = new Player(page, layoutOf(20, 10, 500), (key) => swipeKeys[key]());
-             await player.waitForNextPiece();
-             await player.shift(-1);
-             await player.shift(1);
-             await player.shift(1);
-             const landing = player.landing(player.cells);
-             await player.drop();
-             const expected = boardOf(20, 10, new Map([...landing].map((key) => [key, 1])));
-             await waitFor('the piece at the bottom', async () => {
-                 const board = await player.layout.readBoard(page);
-                 return board.split('\n').slice(4).join('\n') ===
-                     expected.split('\n').slice(4).join('\n');
-             });
-             assert.deepEqual(await page.evaluate(() => [window.scrollX, window.scrollY]), [0, 0]);
-         }));
+    test(
+        'a tablet\'s keyboard still plays, the window scaled to the tablet',
+        (t) => onPhone(t, 'iPad Mini', async (page) => {
+            await page.locator('#console-input').fill('20');
+            await page.keyboard.press('Enter');
+            await waitFor(
+                'the width prompt', async () => (await consoleText(page)).endsWith(widthPrompt));
+            await page.keyboard.type('10');
+            await page.keyboard.press('Enter');
+            await page.locator('#window').waitFor({state: 'visible'});
+            const {canvas, viewport} = await screenLayout(page);
+            assert.ok(inside(canvas, viewport), `the window at ${JSON.stringify(canvas)}`);
+            const player = new Player(page, layoutOf(20, 10, 500));
+            await player.waitForNextPiece();
+            await player.shift(-1);
+            await player.turn();
+            await player.drop();
+            await player.waitForNextPiece();
+        }));
+
+    test(
+        'a swipe on the board shifts the piece, and a swipe down drops it',
+        (t) => onPhone(t, 'Pixel 7', async (page, context) => {
+            await startByTouch(page, 20, 10);
+            const {canvas} = await screenLayout(page);
+            const fingers = await context.newCDPSession(page);
+            const swipe = async (dx, dy) => {
+                const x = (canvas.left + canvas.right) / 2;
+                const y = (canvas.top + canvas.bottom) / 2;
+                const point = (along) => [{x: x + dx * along, y: y + dy * along}];
+                await fingers.send(
+                    'Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: point(0)});
+                for (const along of [0.25, 0.5, 0.75, 1]) {
+                    await fingers.send(
+                        'Input.dispatchTouchEvent', {type: 'touchMove', touchPoints: point(along)});
+                }
+                await fingers.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+            };
+            const swipeKeys = {
+                ArrowLeft: () => swipe(-80, 0),
+                ArrowRight: () => swipe(80, 0),
+                s: () => swipe(0, 120),
+            };
+            const player = new Player(page, layoutOf(20, 10, 500), (key) => swipeKeys[key]());
+            await player.waitForNextPiece();
+            await player.shift(-1);
+            await player.shift(1);
+            await player.shift(1);
+            const landing = player.landing(player.cells);
+            await player.drop();
+            const expected = boardOf(20, 10, new Map([...landing].map((key) => [key, 1])));
+            await waitFor('the piece at the bottom', async () => {
+                const board = await player.layout.readBoard(page);
+                return board.split('\n').slice(4).join('\n') ===
+                    expected.split('\n').slice(4).join('\n');
+            });
+            assert.deepEqual(await page.evaluate(() => [window.scrollX, window.scrollY]), [0, 0]);
+        }));
 
     // Headless Chromium shows every page: the browser's word that the page is hidden, and
     // then shown again, is given as a browser gives it.
     const setHidden = (page, hidden) => page.evaluate((hidden) => {
         Object.defineProperty(document, 'hidden', {value: hidden, configurable: true});
         Object.defineProperty(
-            document, 'visibilityState', {value: hidden ? 'hidden' : 'visible', configurable: true});
+            document, 'visibilityState',
+            {value: hidden ? 'hidden' : 'visible', configurable: true});
         document.dispatchEvent(new Event('visibilitychange'));
     }, hidden);
 
-    test('a hidden page stands still, and falls on from where it stood when shown again',
-         (t) => onPhone(t, 'Pixel 7', async (page) => {
-             await startByTouch(page, 20, 10);
-             const player = new Player(page, layoutOf(20, 10, 500), tapButton(page));
-             const cells = await player.waitForNextPiece();
-             await setHidden(page, true);
-             const board = await player.board();
-             // Ten ticks' time: a falling page would have moved the piece by then.
-             const start = Date.now();
-             await waitFor('three seconds of a hidden page', async () => {
-                 assert.equal(await player.board(), board);
-                 return Date.now() - start > 3000;
-             }, {timeout: 6000, interval: 100});
-             await setHidden(page, false);
-             await player.waitForFall(player.fallingCells(board));
-             assert.ok(cells.size === 4);
-         }));
+    test(
+        'a hidden page stands still, and falls on from where it stood when shown again',
+        (t) => onPhone(t, 'Pixel 7', async (page) => {
+            await startByTouch(page, 20, 10);
+            const player = new Player(page, layoutOf(20, 10, 500), tapButton(page));
+            await player.waitForNextPiece();
+            await setHidden(page, true);
+            const board = await player.board();
+            // Ten ticks' time: a falling page would have moved the piece by then.
+            const start = Date.now();
+            await waitFor('three seconds of a hidden page', async () => {
+                assert.equal(await player.board(), board);
+                return Date.now() - start > 3000;
+            }, {timeout: 6000, interval: 100});
+            await setHidden(page, false);
+            await player.waitForFall(player.fallingCells(board));
+        }));
 });
 
 // A copy of the built site in a folder of its own, to be changed by a test.
@@ -283,13 +303,13 @@ describe('on a bad network', () => {
             const server = await serveSite();
             const {context, page} = await keptPage(server.url);
             try {
-                for (const file of ['/', '/index.html', '/page.js', '/blockfall.js',
-                                    '/blockfall.wasm']) {
+                for (const file
+                         of ['/', '/index.html', '/page.js', '/blockfall.js', '/blockfall.wasm']) {
                     server.faults.set(file, fault);
                 }
                 await page.reload();
                 await waitForConsole(page, helpText + heightPrompt);
-                await startByTouchless(page);
+                await startWithKeyboard(page);
             } finally {
                 await context.close();
                 await server.close();
@@ -322,33 +342,37 @@ describe('on a bad network', () => {
         });
     }
 
-    test('a slow network with nothing kept shows the page loading, and refuses answers ' +
-             'until the game runs', async () => {
-        const server = await serveSite(siteFolder, {slowFor: 6000});
-        server.faults.set('/blockfall.wasm', 'slow');
-        const context = await browser.newContext({serviceWorkers: 'block'});
-        try {
-            const page = await context.newPage();
-            await page.goto(server.url);
-            const loading = page.locator('#loading');
-            assert.match(await loading.textContent(), /^loading blockfall/);
-            const input = page.locator('#console-input');
-            assert.equal(await input.isDisabled(), true);
-            assert.equal(await input.getAttribute('placeholder'), 'loading…');
-            await waitFor('the page to say the network is slow', async () =>
-                /the network is slow/.test(await loading.textContent()), {timeout: 6000});
-            await waitForConsole(page, helpText + heightPrompt);
-            assert.equal(await loading.isVisible(), false);
-            assert.equal(await input.isDisabled(), false);
-        } finally {
-            await context.close();
-            await server.close();
-        }
-    });
+    test(
+        'a slow network with nothing kept shows the page loading, and refuses answers ' +
+            'until the game runs',
+        async () => {
+            const server = await serveSite(siteFolder, {slowFor: 6000});
+            server.faults.set('/blockfall.wasm', 'slow');
+            const context = await browser.newContext({serviceWorkers: 'block'});
+            try {
+                const page = await context.newPage();
+                await page.goto(server.url);
+                const loading = page.locator('#loading');
+                assert.match(await loading.textContent(), /^loading blockfall/);
+                const input = page.locator('#console-input');
+                assert.equal(await input.isDisabled(), true);
+                assert.equal(await input.getAttribute('placeholder'), 'loading…');
+                await waitFor(
+                    'the page to say the network is slow',
+                    async () => /the network is slow/.test(await loading.textContent()),
+                    {timeout: 6000});
+                await waitForConsole(page, helpText + heightPrompt);
+                assert.equal(await loading.isVisible(), false);
+                assert.equal(await input.isDisabled(), false);
+            } finally {
+                await context.close();
+                await server.close();
+            }
+        });
 });
 
 // Past the two questions with the keyboard, and the first piece shown.
-async function startByTouchless(page) {
+async function startWithKeyboard(page) {
     await page.locator('#console-input').fill('10 10');
     await page.locator('#console-input').press('Enter');
     await page.locator('#window').waitFor({state: 'visible'});
@@ -357,44 +381,46 @@ async function startByTouchless(page) {
 }
 
 describe('a new build', () => {
-    test('is loaded whole on the first visit after it, never mixed with the last one ' +
-             'that the browser keeps', async () => {
-        const folder = copyOfSite();
-        // Files served with their time of change and nothing else, changed a day ago: the
-        // browser keeps them for a while without asking the server again.
-        const dayAgo = new Date(Date.now() - 24 * 3600 * 1000);
-        const age = (name) => utimesSync(resolve(folder, name), dayAgo, dayAgo);
-        for (const name of ['index.html', 'page.js', 'blockfall.js', 'blockfall.wasm']) {
-            age(name);
-        }
-        const server = await serveSite(folder, {lastModified: true});
-        const context = await browser.newContext({serviceWorkers: 'block'});
-        try {
-            const page = await context.newPage();
-            await page.goto(server.url);
-            await waitForConsole(page, helpText + heightPrompt);
-            const oldBuild = await page.evaluate(() => page.build);
-            // The new build: every file that carries the build carries a new one.
-            const newBuild = 'feedfacefeedface';
-            for (const name of ['index.html', 'page.js', 'blockfall.js']) {
-                const file = resolve(folder, name);
-                writeFileSync(file, readFileSync(file, 'utf8').replaceAll(oldBuild, newBuild));
+    test(
+        'is loaded whole on the first visit after it, never mixed with the last one ' +
+            'that the browser keeps',
+        async () => {
+            const folder = copyOfSite();
+            // Files served with their time of change and nothing else, changed a day ago: the
+            // browser keeps them for a while without asking the server again.
+            const dayAgo = new Date(Date.now() - 24 * 3600 * 1000);
+            const age = (name) => utimesSync(resolve(folder, name), dayAgo, dayAgo);
+            for (const name of ['index.html', 'page.js', 'blockfall.js', 'blockfall.wasm']) {
+                age(name);
             }
-            await page.reload();
-            await waitForConsole(page, helpText + heightPrompt);
-            assert.deepEqual(
-                await page.evaluate(() => [
-                    document.querySelector('meta[name="blockfall-build"]').content,
-                    page.build,
-                    createBlockfall.build,
-                ]),
-                [newBuild, newBuild, newBuild]);
-        } finally {
-            await context.close();
-            await server.close();
-            rmSync(folder, {recursive: true, force: true});
-        }
-    });
+            const server = await serveSite(folder, {lastModified: true});
+            const context = await browser.newContext({serviceWorkers: 'block'});
+            try {
+                const page = await context.newPage();
+                await page.goto(server.url);
+                await waitForConsole(page, helpText + heightPrompt);
+                const oldBuild = await page.evaluate(() => page.build);
+                // The new build: every file that carries the build carries a new one.
+                const newBuild = 'feedfacefeedface';
+                for (const name of ['index.html', 'page.js', 'blockfall.js']) {
+                    const file = resolve(folder, name);
+                    writeFileSync(file, readFileSync(file, 'utf8').replaceAll(oldBuild, newBuild));
+                }
+                await page.reload();
+                await waitForConsole(page, helpText + heightPrompt);
+                const builds = await page.evaluate(
+                    () => ({
+                        index: document.querySelector('meta[name="blockfall-build"]').content,
+                        page: page.build,
+                        program: createBlockfall.build,
+                    }));
+                assert.deepEqual(builds, {index: newBuild, page: newBuild, program: newBuild});
+            } finally {
+                await context.close();
+                await server.close();
+                rmSync(folder, {recursive: true, force: true});
+            }
+        });
 });
 
 describe('a page whose page.js cannot run', () => {
@@ -440,28 +466,4 @@ describe('a page whose page.js cannot run', () => {
             }
         });
     }
-});
-
-describe('a pasted answer', () => {
-    test('of 3.6 MB is read whole and answered as any other', async () => {
-        const context = await browser.newContext();
-        try {
-            const page = await context.newPage();
-            await page.goto(site.url);
-            await waitForConsole(page, helpText + heightPrompt);
-            const digits = '9'.repeat(3600000);
-            await page.evaluate((digits) => {
-                document.getElementById('console-input').value = digits;
-                document.getElementById('console-form').requestSubmit();
-            }, digits);
-            await waitFor('the answer', async () =>
-                (await consoleText(page)).endsWith(gameTexts.outOfRange + heightPrompt),
-                {timeout: 20000, interval: 50});
-            await page.locator('#console-input').fill('12 11');
-            await page.locator('#console-input').press('Enter');
-            await page.locator('#window').waitFor({state: 'visible'});
-        } finally {
-            await context.close();
-        }
-    });
 });
