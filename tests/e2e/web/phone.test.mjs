@@ -269,6 +269,25 @@ describe('on a phone', () => {
         }));
 });
 
+describe('on a desktop', () => {
+    test('a mouse\'s click on the window is no key of the game', async () => {
+        const context = await browser.newContext({viewport: {width: 800, height: 700}});
+        const page = await context.newPage();
+        try {
+            await page.goto(site.url);
+            await waitForConsole(page, helpText + heightPrompt);
+            const player = await startWithKeyboard(page, 20);
+            const box = await page.locator('#window').boundingBox();
+            await page.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+            // Only the ticks move the piece: a row down, and then another.
+            const next = await player.waitForFall(player.cells);
+            await player.waitForFall(next);
+        } finally {
+            await context.close();
+        }
+    });
+});
+
 // A copy of the built site in a folder of its own, to be changed by a test.
 function copyOfSite() {
     const folder = mkdtempSync(resolve(tmpdir(), 'blockfall-site-'));
@@ -371,13 +390,15 @@ describe('on a bad network', () => {
         });
 });
 
-// Past the two questions with the keyboard, and the first piece shown.
-async function startWithKeyboard(page) {
-    await page.locator('#console-input').fill('10 10');
+// Past the two questions with the keyboard, and the first piece shown: 30-pixel cells.
+// Returns the player, who has seen the piece's first fall.
+async function startWithKeyboard(page, rows = 10) {
+    await page.locator('#console-input').fill(`${rows} 10`);
     await page.locator('#console-input').press('Enter');
     await page.locator('#window').waitFor({state: 'visible'});
-    const player = new Player(page, layoutOf(10, 10, 500));
+    const player = new Player(page, layoutOf(rows, 10, 500));
     await player.waitForNextPiece();
+    return player;
 }
 
 describe('a new build', () => {
