@@ -32,6 +32,8 @@ EM_JS(int, pageKeyCount, (), { return page.keyCount(); });
 EM_JS(int, pageTakeKey, (), { return page.takeKey(); });
 // Gives the browser its turn: returns on the next typed line or key, or after the
 // milliseconds when they are not negative.
+// The page's clock, in milliseconds: it stands still while the page is hidden.
+EM_JS(double, pageNow, (), { return page.now(); });
 EM_ASYNC_JS(void, pageWait, (double milliseconds), { await page.nextEvent(milliseconds); });
 
 constexpr double forever = -1;
@@ -111,7 +113,7 @@ void waitForKey(std::int64_t deadlineNanoseconds) {
 }
 
 std::int64_t monotonicNanoseconds() {
-    return std::llround(emscripten_get_now() * 1e6);
+    return std::llround(pageNow() * 1e6);
 }
 
 void sleepMilliseconds(int milliseconds) {

@@ -2,7 +2,8 @@
 
 The version is a digest of the site's files, names and contents, so that every build
 that changes any of them gives a new worker, which the browser installs in place of the
-old one, with a cache of its own.
+old one, with a cache of its own. The worker also holds the build that index.html names
+(stamp_build.py), to give its copies only to requests of that build.
 
 Usage: make_service_worker.py TEMPLATE SITE_FOLDER WORKER_OUT FILE...
 """
@@ -10,6 +11,7 @@ Usage: make_service_worker.py TEMPLATE SITE_FOLDER WORKER_OUT FILE...
 import hashlib
 import json
 import os
+import re
 import sys
 
 
@@ -22,6 +24,14 @@ def digest_of(site, files):
     return digest.hexdigest()[:16]
 
 
+def build_of(site):
+    with open(os.path.join(site, "index.html"), encoding="utf-8") as index:
+        found = re.search(r'<meta name="blockfall-build" content="([0-9a-f]+)">', index.read())
+    if not found:
+        sys.exit(f"make_service_worker.py: {site}/index.html names no build")
+    return found.group(1)
+
+
 def main(arguments):
     if len(arguments) < 4:
         sys.exit(__doc__.strip().splitlines()[-1])
@@ -32,6 +42,7 @@ def main(arguments):
     with open(template, encoding="utf-8") as source:
         worker = source.read()
     worker = worker.replace("@SITE_VERSION@", digest_of(site, files))
+    worker = worker.replace("@SITE_BUILD@", build_of(site))
     worker = worker.replace("@SITE_FILES@", json.dumps(["./", *files]))
     with open(worker_out, "w", encoding="utf-8") as out:
         out.write(worker)

@@ -17,11 +17,20 @@ var page = (function() {
     const endControls = document.getElementById('ended');
     const windowTexts = document.getElementById('window-texts');
     const fontFamily = '"blockfall-hei"';
+    const loading = document.getElementById('loading');
+    // The build this file is of, written in by the site's build, as in the page's other
+    // files: the page runs only files of one build.
+    const build = '@BUILD@';
+    // A phone or a tablet: the buttons, and the window scaled to the screen.
+    const touchScreen = window.matchMedia('(pointer: coarse)').matches;
 
     // ---- 1. The console ---------------------------------------------------------------
 
-    // What the player typed and the program has not read yet, as UTF-8 bytes.
+    // What the player typed and the program has not read yet, as UTF-8 bytes: the lines
+    // from typedStart on. A read takes a view and moves the start, so that a long paste
+    // read a buffer at a time is copied once, not once for every read.
     let typed = new Uint8Array(0);
+    let typedStart = 0;
     const encoder = new TextEncoder();
 
     function write(text) {
@@ -50,16 +59,19 @@ var page = (function() {
         consoleInput.value = '';
         write(line);
         const bytes = encoder.encode(line);
-        const joined = new Uint8Array(typed.length + bytes.length);
-        joined.set(typed);
-        joined.set(bytes, typed.length);
+        const joined = new Uint8Array(typedCount() + bytes.length);
+        joined.set(typed.subarray(typedStart));
+        joined.set(bytes, typedCount());
         typed = joined;
+        typedStart = 0;
         wake();
     }
 
+    function typedCount() { return typed.length - typedStart; }
+
     function takeTyped(size) {
-        const taken = typed.slice(0, size);
-        typed = typed.slice(taken.length);
+        const taken = typed.subarray(typedStart, typedStart + size);
+        typedStart += taken.length;
         return taken;
     }
 
@@ -76,6 +88,7 @@ var page = (function() {
     function clearConsole() {
         consoleText.textContent = '';
         typed = new Uint8Array(0);
+        typedStart = 0;
     }
 
     // ---- 2. The keys ------------------------------------------------------------------
@@ -148,17 +161,101 @@ var page = (function() {
         if (!isShortcut(event)) {
             event.preventDefault();
         }
-        // The codes of one key go in together or not at all: a prefix never comes alone.
+        press(codes);
+    }
+
+    // The codes of one key go in together or not at all: a prefix never comes alone.
+    function press(codes) {
         if (keys.length + codes.length <= keyCapacity) {
             keys.push(...codes);
             wake();
         }
     }
 
+    // On a touch screen one touch is one key of the game: a button's, as it goes down; on
+    // the window, a tap turns (Up), a swipe left or right shifts (Left, Right), a swipe
+    // down drops (s). Nothing repeats while a finger stays down.
+    const buttons = document.querySelectorAll('#controls button');
+
+    function pressButton(event) {
+        event.preventDefault();
+        press(
+            namedKeys[event.currentTarget.dataset.key] ??
+            [event.currentTarget.dataset.key.charCodeAt(0)]);
+    }
+
+    // A click with no pointer behind it, from a screen reader or the keyboard, presses it too.
+    function clickButton(event) {
+        if (event.detail === 0) {
+            pressButton(event);
+        }
+    }
+
+    for (const button of buttons) {
+        button.addEventListener('pointerdown', pressButton);
+        button.addEventListener('click', clickButton);
+    }
+
+    // A finger that moves less than this is a tap.
+    const swipeDistance = 16;
+    let swipeStart = null;
+
+    // A mouse's click on the window stays what it is on a desktop: nothing for the game.
+    function startSwipe(event) {
+        if (event.pointerType === 'mouse') {
+            return;
+        }
+        event.preventDefault();
+        swipeStart = {x: event.clientX, y: event.clientY, id: event.pointerId};
+    }
+
+    function endSwipe(event) {
+        if (!swipeStart || swipeStart.id !== event.pointerId) {
+            return;
+        }
+        const dx = event.clientX - swipeStart.x;
+        const dy = event.clientY - swipeStart.y;
+        swipeStart = null;
+        if (Math.max(Math.abs(dx), Math.abs(dy)) < swipeDistance) {
+            press(namedKeys.ArrowUp);
+        } else if (Math.abs(dx) > Math.abs(dy)) {
+            press(dx < 0 ? namedKeys.ArrowLeft : namedKeys.ArrowRight);
+        } else if (dy > 0) {
+            press(['s'.charCodeAt(0)]);
+        } else {
+            press(namedKeys.ArrowUp);
+        }
+    }
+
+    canvas.addEventListener('pointerdown', startSwipe);
+    canvas.addEventListener('pointerup', endSwipe);
+    canvas.addEventListener('pointercancel', () => {
+        swipeStart = null;
+    });
+
     // ---- 3. Waiting -------------------------------------------------------------------
 
     // Set while the program waits for the page: a typed line, a key or a deadline.
     let wakeProgram = null;
+
+    // The game's clock stands still while the page is hidden, and goes on from where it
+    // stood when the page shows again: nobody watches a hidden game fall.
+    let hiddenSince = document.hidden ? performance.now() : null;
+    let hiddenFor = 0;
+
+    function now() { return (hiddenSince ?? performance.now()) - hiddenFor; }
+
+    document.addEventListener('visibilitychange', () => {
+        if (document.hidden) {
+            hiddenSince ??= performance.now();
+            return;
+        }
+        if (hiddenSince !== null) {
+            hiddenFor += performance.now() - hiddenSince;
+            hiddenSince = null;
+        }
+        wake();
+    });
 
     function wake() {
         if (wakeProgram) {
@@ -166,7 +263,8 @@ var page = (function() {
         }
     }
 
-    // Resolves on the next line or key, or after milliseconds when given.
+    // Resolves on the next line or key, or after milliseconds when given; a hidden page
+    // waits for its next line or key, or until it shows again.
     function nextEvent(milliseconds) {
         return new Promise((resolve) => {
             let timer = null;
@@ -175,7 +273,7 @@ var page = (function() {
                 clearTimeout(timer);
                 resolve();
             };
-            if (milliseconds >= 0) {
+            if (milliseconds >= 0 && !document.hidden) {
                 timer = setTimeout(wakeProgram, Math.ceil(milliseconds));
             }
         });
@@ -183,23 +281,64 @@ var page = (function() {
 
     // ---- 4. The window ----------------------------------------------------------------
 
-    // The picture at its own size; the canvas shows it scaled by a whole factor, so that
+    // The picture at its own size; the canvas holds it scaled by a whole factor, so that
     // every pixel stays a sharp square on a high-density screen.
     const picture = document.createElement('canvas');
     const pictureContext = picture.getContext('2d');
     const windowContext = canvas.getContext('2d', {alpha: false});
+    const windowRoom = document.getElementById('screen');
 
-    function pixelScale() { return Math.max(1, Math.floor(window.devicePixelRatio || 1)); }
+    // CSS pixels a pixel of the picture takes: one on a desktop, whose screen the game's
+    // window rule measured; on a touch screen the room the page leaves the window.
+    let shownScale = 1;
+
+    // A desktop's canvas shows its pixels as they are; a touch screen's holds at least as
+    // many as its CSS size takes on the screen, which the browser brings to that size.
+    function pixelScale() {
+        const ratio = window.devicePixelRatio || 1;
+        if (!touchScreen) {
+            return Math.max(1, Math.floor(ratio));
+        }
+        return Math.max(1, Math.ceil(shownScale * ratio - 0.01));
+    }
+
+    // A touch screen's window fills the room under the console and beside the buttons,
+    // the whole picture in sight, sharp squares where its scale is a whole number of
+    // device pixels and smoothed where it is not.
+    function fitWindow() {
+        if (touchScreen && !canvas.hidden) {
+            shownScale = Math.min(
+                windowRoom.clientWidth / picture.width, windowRoom.clientHeight / picture.height);
+        }
+        canvas.style.width = picture.width * shownScale + 'px';
+        canvas.style.height = picture.height * shownScale + 'px';
+        const devicePixels = shownScale * (window.devicePixelRatio || 1);
+        canvas.style.imageRendering =
+            Math.abs(devicePixels - Math.round(devicePixels)) < 0.01 ? 'pixelated' : 'auto';
+    }
+
+    window.addEventListener('resize', fitWindow);
+
+    // The screen the game's window rule measures. A touch screen's is counted in device
+    // pixels, never fewer than two a CSS pixel: there the page scales the window to fit,
+    // and a phone's width in CSS pixels would leave a board of tiny cells and cut the
+    // summary line.
+    function screenSize() {
+        if (!touchScreen) {
+            return [window.innerWidth, window.innerHeight];
+        }
+        const ratio = Math.max(2, window.devicePixelRatio || 1);
+        return [Math.floor(window.innerWidth * ratio), Math.floor(window.innerHeight * ratio)];
+    }
 
     function openWindow(width, height) {
         picture.width = width;
         picture.height = height;
-        canvas.style.width = width + 'px';
-        canvas.style.height = height + 'px';
         canvas.hidden = false;
         consoleInput.disabled = true;
         consoleInput.blur();
         document.body.classList.add('playing');
+        fitWindow();
         consoleText.scrollTop = consoleText.scrollHeight;
         window.addEventListener('keydown', keyDown);
         canvas.scrollIntoView({block: 'nearest', inline: 'nearest'});
@@ -319,21 +458,47 @@ var page = (function() {
         '"python3 -m http.server" run in that folder, and open the address it gives ' +
         '(http://localhost:8000/).';
 
+    const tryAgain = ' Check the connection, then reload the page.';
+
+    // A network slower than this still loads, and the page says it is slow; the service
+    // worker gives its kept copy after as long.
+    const slowNetwork = 4000;
+
+    function tellSlowNetwork() {
+        loading.textContent = 'still loading blockfall: the network is slow';
+    }
+
     // The program, fetched and compiled once: each game runs in a fresh instance of it, with
     // memory of its own, so that "play again" starts from a clean state without the network.
+    // The service worker, where it has kept the site, gives its copy in place of a failing
+    // network: a failure that comes here had no copy, and is the network's, but for a file
+    // the server says it does not have.
     async function compileProgram() {
         if (location.protocol === 'file:') {
             throw new LoadFailure(
                 'blockfall cannot start from a page opened from the disk (file://): browsers ' +
                 'run its program, blockfall.wasm, only from a web server. Instead, ' + serveIt);
         }
+        const slow = setTimeout(tellSlowNetwork, slowNetwork);
         let response;
+        let bytes;
         try {
-            response = await fetch('blockfall.wasm');
+            response = await fetch('blockfall.wasm?build=' + build);
+            if (response.ok) {
+                bytes = await response.arrayBuffer();
+            }
         } catch (error) {
             throw new LoadFailure(
-                'blockfall cannot start: its program, blockfall.wasm, could not be fetched (' +
-                error.message + '). Check that the server is running, then reload the page.');
+                'blockfall cannot start: the network failed while it brought the game\'s program (' +
+                error.message + '), and this browser has no copy of the site kept.' + tryAgain);
+        } finally {
+            clearTimeout(slow);
+        }
+        if (response.status >= 500) {
+            throw new LoadFailure(
+                'blockfall cannot start: the server failed to send the game\'s program (' +
+                response.status + ' ' + response.statusText + '), and this browser has no ' +
+                'copy of the site kept. Reload the page in a while.');
         }
         if (!response.ok) {
             throw new LoadFailure(
@@ -342,7 +507,7 @@ var page = (function() {
                 'all the files of the site to the server, or ' + serveIt);
         }
         try {
-            return await WebAssembly.compile(await response.arrayBuffer());
+            return await WebAssembly.compile(bytes);
         } catch (error) {
             throw new LoadFailure(
                 'blockfall cannot start: blockfall.wasm is not a program this browser can run (' +
@@ -354,12 +519,30 @@ var page = (function() {
     // Handled where it is awaited; until then the browser would report it as unhandled.
     compiled.catch(() => {});
 
+    // The page's files of two builds would not fit together: the HTTP cache of a visit
+    // before a new build, or a server that does not tell a file's build by its address.
+    function checkBuild() {
+        const builds = {
+            'index.html': document.querySelector('meta[name="blockfall-build"]')?.content,
+            'page.js': build,
+            'blockfall.js': createBlockfall.build,
+        };
+        const others = Object.keys(builds).filter((file) => builds[file] !== build);
+        if (others.length > 0) {
+            throw new LoadFailure(
+                'blockfall cannot start: its files come from two builds of the site (' +
+                others.join(', ') + ' not of page.js\'s build ' + build + '). Reload the ' +
+                'page; if this stays, copy the files of one build of the site to the server.');
+        }
+    }
+
     function instantiate(program) {
         if (typeof createBlockfall !== 'function') {
             throw new LoadFailure(
                 'blockfall cannot start: blockfall.js, which starts the game\'s program, did ' +
                 'not load. Copy all the files of the site to the server, or ' + serveIt);
         }
+        checkBuild();
         return new Promise((resolve, reject) => {
             createBlockfall({
                 noInitialRun: true,
@@ -395,6 +578,8 @@ var page = (function() {
 
     // Nothing on the page can be played: the answer line stays off.
     function cannotStart(failure) {
+        loading.hidden = true;
+        consoleInput.placeholder = '';
         writeEnglishLine(failure.message);
         console.error(failure.message);
         consoleInput.disabled = true;
@@ -411,6 +596,9 @@ var page = (function() {
     }
 
     document.getElementById('play-again').addEventListener('click', playAgain);
+    if (touchScreen) {
+        document.body.classList.add('touch');
+    }
 
     // The texts are drawn only once their font is there, so that the first frame has it too.
     async function run() {
@@ -428,6 +616,8 @@ var page = (function() {
                 'site to the server again.'));
             return;
         }
+        loading.hidden = true;
+        consoleInput.placeholder = '';
         consoleInput.disabled = false;
         consoleInput.focus();
         try {
@@ -451,13 +641,16 @@ var page = (function() {
     }
 
     return {
+        build,
         write,
         takeTyped,
         learnKeyCodes,
-        typedCount: () => typed.length,
+        typedCount,
         keyCount: () => keys.length,
         takeKey: () => keys.shift(),
         nextEvent,
+        now,
+        screenSize,
         openWindow,
         show,
         textWidth,

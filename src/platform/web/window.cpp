@@ -39,8 +39,8 @@ EM_JS(void, pageShow,
 EM_JS(void, pageShowTexts, (const char16_t* lines, int length),
       { page.showTexts(UTF16ToString(lines, 2 * length)); });
 
-EM_JS(int, pageInnerWidth, (), { return window.innerWidth; });
-EM_JS(int, pageInnerHeight, (), { return window.innerHeight; });
+EM_JS(int, pageScreenWidth, (), { return page.screenSize()[0]; });
+EM_JS(int, pageScreenHeight, (), { return page.screenSize()[1]; });
 
 // Each area costs the page a putImageData and a drawImage; past this many, the one box
 // that holds them all goes instead. A frame of play changes one or two.
@@ -144,12 +144,13 @@ void publish() {
     showTexts();
 }
 
-// The browser window's inner size in CSS pixels.
+// A desktop browser window's inner size in CSS pixels; a touch screen's in its device
+// pixels, for the page scales the window to fit it.
 int screenWidth() {
-    return pageInnerWidth();
+    return pageScreenWidth();
 }
 int screenHeight() {
-    return pageInnerHeight();
+    return pageScreenHeight();
 }
 
 }  // namespace backend

@@ -10,11 +10,19 @@ import {waitFor} from './site.mjs';
 const rowsPerArrow = 3;
 
 // Plays a game from what the canvas shows, keeping a map of the landed pieces by serial
-// (the canvas shows only colours, which repeat every six pieces).
+// (the canvas shows only colours, which repeat every six pieces). It presses the game's
+// keys with press (the keyboard's, unless told another way, such as a touch screen's).
 export class Player {
-    constructor(page, layout) {
-        Object.assign(
-            this, {page, layout, landed: new Map(), serial: 0, cells: new Set(), shape: null});
+    constructor(page, layout, press = (key) => page.keyboard.press(key)) {
+        Object.assign(this, {
+            page,
+            layout,
+            press,
+            landed: new Map(),
+            serial: 0,
+            cells: new Set(),
+            shape: null
+        });
     }
 
     board() { return this.layout.readBoard(this.page); }
@@ -60,7 +68,7 @@ export class Player {
     // fall by itself. Returns the piece's cells before that fall.
     async act(key, expectedCells) {
         const before = this.cells;
-        await this.page.keyboard.press(key);
+        await this.press(key);
         let after = await this.waitForMove(key, before);
         if (sameCells(after, moved(before, 1)) && !this.isResult(expectedCells, after)) {
             // The tick's own fall came before the key reached the game (a busy machine):
@@ -204,7 +212,7 @@ export class Player {
     // Drops the piece with s and enters it in the landed map.
     async drop() {
         const landing = this.landing(this.cells);
-        await this.page.keyboard.press('s');
+        await this.press('s');
         landing.forEach((key) => this.landed.set(key, this.serial));
     }
 

@@ -112,7 +112,13 @@ export function cellsOf(board, letter) {
 // Where the frame puts things, for a board of rows x cols cells of cellSize pixels.
 export class Layout {
     constructor(rows, cols, cellSize) {
-        Object.assign(this, {rows, cols, cellSize, panelLeft: cols * cellSize});
+        Object.assign(this, {
+            rows,
+            cols,
+            cellSize,
+            panelLeft: cols * cellSize,
+            width: cols * cellSize + panelWidth
+        });
     }
 
     centre(row, col) {
@@ -127,7 +133,7 @@ export class Layout {
                 points.push(this.centre(row, col));
             }
         }
-        return joinedRows((await colours(page, points)).map(letterOfColour), this.cols);
+        return joinedRows((await colours(page, points, this.width)).map(letterOfColour), this.cols);
     }
 
     // The board and the preview from one reading of the canvas, as text, with the pixels of
@@ -157,7 +163,7 @@ export class Layout {
                 right: this.panelLeft + 4 * previewCell,
                 bottom: 5 * previewCell - 1,
             },
-        ]);
+        ], this.width);
         const text = (grid, cols) => joinedRows(grid.cells.map(letterOfNumber), cols);
         return {
             board: text(board, this.cols),
@@ -179,7 +185,7 @@ export class Layout {
                 points.push([x, y]);
             }
         }
-        return (await colours(page, points))
+        return (await colours(page, points, this.width))
             .filter(([red, green, blue]) => red === green && green === blue && red >= 128)
             .length;
     }

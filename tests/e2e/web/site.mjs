@@ -2,7 +2,7 @@
 // headless, and the game's console and canvas read back from the page.
 
 import assert from 'node:assert/strict';
-import {accessSync, constants, readFileSync} from 'node:fs';
+import {accessSync, constants, readFileSync, statSync} from 'node:fs';
 import {createServer} from 'node:http';
 import {delimiter, extname, join, normalize, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -22,31 +22,73 @@ const contentTypes = {
 };
 
 // A static server of the site (or of another folder), as any web host would be; counts the
-// requests it gets (requests()), closes with close().
-export async function serveSite(folder = siteFolder) {
+// requests it gets (requests()), closes with close(). A test may make it fail for a path
+// (faults.set(path, fault)): 'cut' sends half a file and drops the connection, 'slow'
+// sends it only after slowFor ms, {status} answers with that status and no file,
+// 'text/plain' sends the file as text that the browser must not take for a script.
+// With lastModified it says when each file changed and nothing of how long to keep it,
+// as python's http.server does, and the browser keeps the files for a while by itself.
+export async function serveSite(folder = siteFolder, {lastModified = false, slowFor = 20000} = {}) {
     let requests = 0;
+    const faults = new Map();
+    const timers = new Set();
     const server = createServer((request, response) => {
         requests += 1;
         const path = new URL(request.url, 'http://127.0.0.1').pathname;
         const file = normalize(join(folder, path.endsWith('/') ? path + 'index.html' : path));
+        const fault = faults.get(path);
+        if (fault?.status) {
+            response.writeHead(fault.status).end('the server failed');
+            return;
+        }
         let body;
+        let changed;
         try {
             if (!file.startsWith(folder)) {
                 throw new Error('outside the site');
             }
             body = readFileSync(file);
+            changed = statSync(file).mtime;
         } catch {
             response.writeHead(404).end();
             return;
         }
-        response.writeHead(200, {'Content-Type': contentTypes[extname(file)] ?? 'text/plain'});
+        const headers = {
+            'Content-Type': fault === 'text/plain' ? 'text/plain' :
+                                                     contentTypes[extname(file)] ?? 'text/plain',
+            'Content-Length': body.length,
+            'X-Content-Type-Options': 'nosniff',
+        };
+        if (lastModified) {
+            headers['Last-Modified'] = changed.toUTCString();
+        }
+        if (fault === 'cut') {
+            response.writeHead(200, headers);
+            response.write(body.subarray(0, body.length >> 1));
+            setTimeout(() => response.destroy(), 50);
+            return;
+        }
+        if (fault === 'slow') {
+            const timer = setTimeout(() => {
+                timers.delete(timer);
+                response.writeHead(200, headers).end(body);
+            }, slowFor);
+            timers.add(timer);
+            return;
+        }
+        response.writeHead(200, headers);
         response.end(body);
     });
     await new Promise((ready) => server.listen(0, '127.0.0.1', ready));
     return {
         url: `http://127.0.0.1:${server.address().port}/`,
         requests: () => requests,
-        close: () => new Promise((closed) => server.close(closed)),
+        faults,
+        close: () => {
+            timers.forEach(clearTimeout);
+            server.closeAllConnections();
+            return new Promise((closed) => server.close(closed));
+        },
     };
 }
 
@@ -135,35 +177,37 @@ export async function answer(page, text) {
 }
 
 // The colours of the canvas at the given points of the game's picture, as [r, g, b].
-// The canvas is the picture scaled by a whole factor; a picture pixel is read at the
-// top-left device pixel of its square.
-export function colours(page, points) {
-    return page.evaluate((points) => {
+// The canvas holds the picture scaled by a whole factor; a picture pixel is read at the
+// top-left device pixel of its square. A desktop shows the canvas at the picture's size;
+// on a touch screen, which scales it to fit, the picture's width tells the factor.
+export function colours(page, points, pictureWidth = null) {
+    return page.evaluate(([points, pictureWidth]) => {
         const canvas = document.getElementById('window');
-        const scale = canvas.width / canvas.clientWidth;
+        const scale = canvas.width / (pictureWidth ?? canvas.clientWidth);
         const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
         return points.map(([x, y]) => {
             const at = 4 * (y * scale * canvas.width + x * scale);
             return [pixels[at], pixels[at + 1], pixels[at + 2]];
         });
-    }, points);
+    }, [points, pictureWidth]);
 }
 
 // Every pixel of the picture, as one number 0xRRGGBB each.
-export function picturePixels(page) {
-    return page.evaluate(() => {
+export function picturePixels(page, pictureWidth = null) {
+    return page.evaluate((pictureWidth) => {
         const canvas = document.getElementById('window');
-        const scale = canvas.width / canvas.clientWidth;
+        const width = pictureWidth ?? canvas.clientWidth;
+        const scale = canvas.width / width;
         const pixels = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
         const picture = [];
-        for (let y = 0; y < canvas.clientHeight; ++y) {
-            for (let x = 0; x < canvas.clientWidth; ++x) {
+        for (let y = 0; y < canvas.height / scale; ++y) {
+            for (let x = 0; x < width; ++x) {
                 const at = 4 * (y * scale * canvas.width + x * scale);
                 picture.push((pixels[at] << 16) | (pixels[at + 1] << 8) | pixels[at + 2]);
             }
         }
         return picture;
-    });
+    }, pictureWidth);
 }
 
 // A fresh page at the first prompt; the console's output is checked by the caller.
@@ -203,10 +247,10 @@ export async function startGame(page, rows, cols) {
 // left..right x top..bottom disagree with them, and the first few. Inside a cell every
 // pixel has the colour of its centre; a line pixel that only empty (black) cells or the
 // grid's edge touch has lineColour; a line beside a filled cell is its outline, not judged.
-export function readGrids(page, grids) {
-    return page.evaluate((grids) => {
+export function readGrids(page, grids, pictureWidth = null) {
+    return page.evaluate(([grids, pictureWidth]) => {
         const canvas = document.getElementById('window');
-        const scale = canvas.width / canvas.clientWidth;
+        const scale = canvas.width / (pictureWidth ?? canvas.clientWidth);
         const words = new Uint32Array(
             canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data.buffer);
         const deviceColour = (x, y) => {
@@ -259,5 +303,5 @@ export function readGrids(page, grids) {
             }
             return {cells, faultCount, faults};
         });
-    }, grids);
+    }, [grids, pictureWidth]);
 }
