@@ -12,7 +12,7 @@
 // with the keys on each page (300), the board (20 x 10) and the browser window's inner size
 // (800 x 800) in pixels.
 
-import {readFileSync, readdirSync} from 'node:fs';
+import {readdirSync, readFileSync} from 'node:fs';
 import {fileURLToPath} from 'node:url';
 
 import {heightPrompt, helpText, launchBrowser, openPage, serveSite, startGame, summaryPattern, waitFor, waitForConsole} from '../tests/e2e/web/site.mjs';
@@ -99,7 +99,8 @@ function slicesOf(events) {
     const open = new Map();
     const slices = [];
     for (const event of events.filter(({ph}) => ph === 'b' || ph === 'e')) {
-        const thread = `${event.pid}/${event.tid}/${event.id2?.local ?? event.id2?.global ?? event.id}`;
+        const thread =
+            `${event.pid}/${event.tid}/${event.id2?.local ?? event.id2?.global ?? event.id}`;
         const key = `${thread}/${event.name}`;
         if (event.ph === 'b') {
             open.set(key, event);
@@ -127,8 +128,9 @@ function keyLatencies(trace) {
         (stage) => stage.thread === latency.thread && stage.start >= latency.start &&
             stage.end <= latency.end);
     return slices
-        .filter(({name, args}) =>
-            name === 'EventLatency' && args?.event_latency?.event_type === 'KEY_PRESSED')
+        .filter(
+            ({name, args}) =>
+                name === 'EventLatency' && args?.event_latency?.event_type === 'KEY_PRESSED')
         .map((latency) => {
             const main = stagesOf(latency).find(({name}) => name === 'RendererMainProcessing');
             return {
@@ -193,19 +195,23 @@ function printTable(rows) {
 function printLatencies(game, minimal) {
     const ms = (value) => `${value.toFixed(3)} ms`;
     const ratio = (column) => (game[column] / minimal[column]).toFixed(2);
-    console.log(`key to screen on the page (Chromium's EventLatency; medians of the parts), ` +
-                `board ${rows} x ${cols} in ${width} x ${height}, keys interleaved 30-90 ms apart`);
+    console.log(
+        `key to screen on the page (Chromium's EventLatency; medians of the parts), ` +
+        `board ${rows} x ${cols} in ${width} x ${height}, keys interleaved 30-90 ms apart`);
     printTable([
         ['page', 'keys', ...headings],
-        ['minimal canvas page', `${minimal.keys}/${keysEach}`, ...columns.map((c) => ms(minimal[c]))],
+        [
+            'minimal canvas page', `${minimal.keys}/${keysEach}`,
+            ...columns.map((c) => ms(minimal[c]))
+        ],
         ['the game', `${game.keys}/${keysEach}`, ...columns.map((c) => ms(game[c]))],
         ['game / minimal', '', ...columns.map(ratio)],
     ]);
-    const verdict = (column, limit) =>
-        `${column} <= ${limit} x the minimal page: ` +
+    const verdict = (column, limit) => `${column} <= ${limit} x the minimal page: ` +
         (game[column] / minimal[column] <= limit ? 'ok' : 'MISS');
-    console.log(`targets: ${verdict('median', 1.2)}; ${verdict('p90', 1.2)}; ` +
-                `${verdict('processing', 1.5)}`);
+    console.log(
+        `targets: ${verdict('median', 1.2)}; ${verdict('p90', 1.2)}; ` +
+        `${verdict('processing', 1.5)}`);
 }
 
 // ---- Waiting without keys --------------------------------------------------------------
@@ -214,8 +220,8 @@ function printLatencies(game, minimal) {
 function cpuNanoseconds(pid) {
     return readdirSync(`/proc/${pid}/task`).reduce((total, task) => {
         try {
-            return total + Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8')
-                                      .split(' ')[0]);
+            return total +
+                Number(readFileSync(`/proc/${pid}/task/${task}/schedstat`, 'utf8').split(' ')[0]);
         } catch {
             return total;  // the thread ended
         }
@@ -278,8 +284,9 @@ async function measureShows(browser, url) {
             const time = await timeShows(page, areaCount, cellSize, 300, 300);
             figures.push(`${areaCount} area${areaCount === 1 ? '' : 's'} ${time.toFixed(2)} ms`);
         }
-        console.log(`one show of a ${300 * cellSize + 200} x ${300 * cellSize} picture, ` +
-                    `mean of 50: ${figures.join(', ')}`);
+        console.log(
+            `one show of a ${300 * cellSize + 200} x ${300 * cellSize} picture, ` +
+            `mean of 50: ${figures.join(', ')}`);
         await context.close();
     }
 }
@@ -305,11 +312,12 @@ try {
 
     await playAnew(game);
     const idleSeconds = 10;
-    const [gameIdle, minimalIdle] =
-        await Promise.all([idleShare(pids.game, idleSeconds), idleShare(pids.minimal, idleSeconds)]);
-    console.log(`renderer's processor time without keys, over ${idleSeconds} s: the game ` +
-                `${(100 * gameIdle).toFixed(2)} % (its piece falling), the minimal page ` +
-                `${(100 * minimalIdle).toFixed(2)} %`);
+    const [gameIdle, minimalIdle] = await Promise.all(
+        [idleShare(pids.game, idleSeconds), idleShare(pids.minimal, idleSeconds)]);
+    console.log(
+        `renderer's processor time without keys, over ${idleSeconds} s: the game ` +
+        `${(100 * gameIdle).toFixed(2)} % (its piece falling), the minimal page ` +
+        `${(100 * minimalIdle).toFixed(2)} %`);
     await measureShows(browser, site.url);
 } finally {
     await browser.close();
