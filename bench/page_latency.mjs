@@ -6,8 +6,8 @@
 // interleaved at random with those of a minimal canvas page (bench/minimal_page: one
 // fillRect on keydown), 30 to 90 ms apart, in one run of one browser. Then the renderer's
 // processor time while each page waits without keys, and what one show costs on big
-// pictures with 1, 4 and 16 changed areas. Run after scripts/build-web (bench/run-page does
-// both):
+// pictures with 1, 4 and 16 changed areas, each after a frame. Run after scripts/build-web
+// (bench/run-page does both):
 //   node bench/page_latency.mjs [KEYS [ROWS COLS [WIDTH HEIGHT]]]
 // with the keys on each page (300), the board (20 x 10) and the browser window's inner size
 // (800 x 800) in pixels.
@@ -239,8 +239,9 @@ async function idleShare(pid, seconds) {
 
 // In the page: the mean time of one show of the given number of areas, each the box of a
 // piece (4 x 2 cells), spread along the board's diagonal, until the canvas holds them
-// (reading one pixel back waits for the drawing). The mean of many, as the page's clock
-// counts in tenths of a millisecond.
+// (reading one pixel back waits for the drawing). Each show comes after an animation
+// frame, as in play, so that it meets the canvas the compositor has just taken. The mean
+// of many, as the page's clock counts in tenths of a millisecond.
 function timeShows(page, areaCount, cellSize, rows, cols) {
     return page.evaluate(async ({areaCount, cellSize, rows, cols}) => {
         const image = await new Promise((taken) => {
@@ -259,12 +260,15 @@ function timeShows(page, areaCount, cellSize, rows, cols) {
         }
         const context = document.getElementById('window').getContext('2d');
         const shows = 50;
-        const start = performance.now();
+        let time = 0;
         for (let repeat = 0; repeat < shows; ++repeat) {
+            await new Promise((frame) => requestAnimationFrame(() => setTimeout(frame, 0)));
+            const start = performance.now();
             page.show(image, areas);
             context.getImageData(0, 0, 1, 1);
+            time += performance.now() - start;
         }
-        return (performance.now() - start) / shows;
+        return time / shows;
     }, {areaCount, cellSize, rows, cols});
 }
 
