@@ -345,24 +345,44 @@ var page = (function() {
     }
 
     // The image holds the whole picture; only the areas, four numbers each (left, top,
-    // width, height), changed since the last show. A canvas resized for a new pixel scale
-    // starts empty and gets all of the picture again. The picture canvas takes every area
-    // before the window canvas draws any: a draw between two writes would make the next
-    // write copy the whole picture first.
+    // width, height), changed since the last show. At one device pixel a pixel they go
+    // straight onto the window canvas. Scaled, they go into the picture canvas first, every
+    // area before the window canvas draws any (a draw between two writes would make the next
+    // write copy the whole picture first), and are drawn from there. A canvas resized for a
+    // new pixel scale starts empty and gets all of the picture again, as does the picture
+    // canvas, which the shows at one device pixel a pixel leave behind.
     function show(image, areas) {
-        for (let i = 0; i < areas.length; i += 4) {
-            pictureContext.putImageData(
-                image, 0, 0, areas[i], areas[i + 1], areas[i + 2], areas[i + 3]);
-        }
         const scale = pixelScale();
         if (canvas.width !== picture.width * scale || canvas.height !== picture.height * scale) {
             canvas.width = picture.width * scale;
             canvas.height = picture.height * scale;
-            // Resizing also resets the context, whose smoothing would blur the squares.
-            windowContext.imageSmoothingEnabled = false;
-            windowContext.drawImage(picture, 0, 0, canvas.width, canvas.height);
+            showWhole(image, scale);
+        } else if (scale === 1) {
+            putAreas(windowContext, image, areas);
+        } else {
+            putAreas(pictureContext, image, areas);
+            drawAreas(areas, scale);
+        }
+    }
+
+    function showWhole(image, scale) {
+        if (scale === 1) {
+            windowContext.putImageData(image, 0, 0);
             return;
         }
+        pictureContext.putImageData(image, 0, 0);
+        // Resizing also resets the context, whose smoothing would blur the squares.
+        windowContext.imageSmoothingEnabled = false;
+        windowContext.drawImage(picture, 0, 0, canvas.width, canvas.height);
+    }
+
+    function putAreas(context, image, areas) {
+        for (let i = 0; i < areas.length; i += 4) {
+            context.putImageData(image, 0, 0, areas[i], areas[i + 1], areas[i + 2], areas[i + 3]);
+        }
+    }
+
+    function drawAreas(areas, scale) {
         for (let i = 0; i < areas.length; i += 4) {
             const left = areas[i];
             const top = areas[i + 1];
