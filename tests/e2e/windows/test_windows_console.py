@@ -8,7 +8,8 @@ UTF-8 bytes pass unchanged both ways, up to the end of the input.
 
 And the game started from a command prompt in Wine's windowed console, as a player who
 opens one: the first picture at once, the console window minimised during the game and
-always to be got back, also after the game was killed.
+always to be got back, also after the game was killed, with the command prompt in it
+as it was.
 
 Usage: test_windows_console.py PATH_TO_BLOCKFALL_EXE PATH_TO_CONSOLE_WINDOW_EXE
 """
@@ -102,6 +103,15 @@ def windows_path(path):
     return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
+def read_file(path):
+    """The file's bytes, or None while there is no such file."""
+    try:
+        with open(path, "rb") as file:
+            return file.read()
+    except FileNotFoundError:
+        return None
+
+
 def mapped_window(connection, title):
     """The mapped top-level window of this title, of whichever program."""
     for window in connection.screen().root.query_tree().children:
@@ -191,8 +201,19 @@ class WindowedConsoleTest(unittest.TestCase):
         harness.wait_for("the game window to go",
                          lambda: mapped_window(self.connection, "blockfall") is None, 10)
         self.assertEqual(self.console_state("restore"), "shown")
-        # With the player's command prompt still running in it.
+        # With the player's command prompt still running in it, and taking a whole line
+        # as a command again, not each key as one.
         self.assertIsNone(self.console.poll())
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        written = os.path.join(folder.name, "typed.txt")
+        harness.focus_window(self.server.name, self.console_window)
+        subprocess.run(["xdotool", "type", "--delay", "20",
+                        f"echo a whole line>{windows_path(written)}"],
+                       env=dict(os.environ, DISPLAY=self.server.name), check=True, timeout=30)
+        harness.send_keys(self.server.name, "Return")
+        harness.wait_for("the command prompt to run the line typed",
+                         lambda: read_file(written) == b"a whole line\r\n", timeout=10)
 
 
 if __name__ == "__main__":
