@@ -167,6 +167,15 @@ std::vector<std::string> programArguments(int argc, char** argv) {
     return arguments;
 }
 
+// Windows' own programs answer "/?"; Windows has no manual pages.
+std::vector<std::string> helpArguments() {
+    return {"--help", "/?"};
+}
+
+std::string furtherReading() {
+    return "More in the README.";
+}
+
 void start() {
     HANDLE input =
         CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
