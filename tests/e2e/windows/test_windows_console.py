@@ -11,7 +11,11 @@ opens one: the first picture at once, the console window minimised during the ga
 always to be got back, also after the game was killed, with the command prompt in it
 as it was.
 
+A second copy started from a console window of its own while the first plays opens
+its window where the system places new windows, not on top of the first's.
+
 Usage: test_windows_console.py PATH_TO_BLOCKFALL_EXE PATH_TO_CONSOLE_WINDOW_EXE
+                               PATH_TO_SECOND_COPY_EXE
 """
 
 import os
@@ -29,6 +33,7 @@ from game_screen import GRID, Layout
 
 BLOCKFALL = ""
 CONSOLE_WINDOW = ""
+SECOND_COPY = ""
 
 # The game window may map before its first picture is drawn; that picture is the grid
 # and the panel, well within this much of the window's mapping.
@@ -194,6 +199,20 @@ class WindowedConsoleTest(unittest.TestCase):
         harness.send_close_request(self.connection, self.window)
         self.wait_for_console_state("shown")
 
+    def test_a_second_copy_opens_its_window_where_the_system_places_it(self):
+        # Told to place new windows at (300, 200), the system puts the second copy's window
+        # there; the first one's is at its console window's top-left corner.
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        place = os.path.join(folder.name, "place.txt")
+        second = subprocess.Popen(["wineconsole", SECOND_COPY, windows_path(place), "300", "200",
+                                   windows_path(BLOCKFALL), str(ROWS), str(COLS)],
+                                  env=self.env, stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(second.wait, timeout=30)
+        harness.wait_for("the second copy's window", lambda: read_file(place), timeout=30)
+        self.assertEqual(read_file(place), b"300 200\n")
+
     def test_console_to_be_got_back_after_the_game_was_killed(self):
         self.wait_for_console_state("minimised")
         killed = self.wine("taskkill", "/f", "/im", "blockfall.exe")
@@ -219,4 +238,5 @@ class WindowedConsoleTest(unittest.TestCase):
 if __name__ == "__main__":
     BLOCKFALL = sys.argv.pop(1)
     CONSOLE_WINDOW = sys.argv.pop(1)
+    SECOND_COPY = sys.argv.pop(1)
     unittest.main()
