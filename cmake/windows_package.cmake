@@ -1,14 +1,18 @@
 # The Windows download: one zip with the game, the README and the licence side by side,
-# and the pictures the README shows in docs/ beside them, where its links find them;
-# blockfall-<version>-windows-x64.zip, made by cpack -G ZIP.
+# and what the README links in docs/ (its pictures, the page on how the code is built)
+# beside them, where its links find them; blockfall-<version>-windows-x64.zip, made by
+# cpack -G ZIP.
 install(TARGETS blockfall RUNTIME DESTINATION .)
 install(FILES ${PROJECT_SOURCE_DIR}/README.md ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION .)
-file(STRINGS ${PROJECT_SOURCE_DIR}/README.md readme_picture_lines REGEX "!\\[[^]]*\\]\\(docs/[^)]+\\)")
-foreach(line IN LISTS readme_picture_lines)
-  string(REGEX REPLACE ".*!\\[[^]]*\\]\\((docs/[^)]+)\\).*" "\\1" picture "${line}")
-  install(FILES ${PROJECT_SOURCE_DIR}/${picture} DESTINATION docs)
+file(STRINGS ${PROJECT_SOURCE_DIR}/README.md readme_link_lines REGEX "\\]\\(docs/[^)]+\\)")
+foreach(line IN LISTS readme_link_lines)
+  string(REGEX MATCHALL "\\]\\(docs/[^)]+\\)" links "${line}")
+  foreach(link IN LISTS links)
+    string(REGEX REPLACE "^\\]\\((docs/[^)]+)\\)$" "\\1" linked "${link}")
+    install(FILES ${PROJECT_SOURCE_DIR}/${linked} DESTINATION docs)
+  endforeach()
 endforeach()
-# A picture added to the README goes into the zip without another step.
+# A file linked from the README goes into the zip without another step.
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/README.md)
 
 set(CPACK_PACKAGE_NAME blockfall)

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstddef>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -10,11 +12,13 @@ namespace {
 
 constexpr char version[] = "blockfall " BLOCKFALL_VERSION "\n";
 
-constexpr char usage[] =
-    "Usage: blockfall [--help | --version]\n"
+// Where the options' and the keys' descriptions start.
+constexpr std::size_t descriptionColumn = 15;
+
+constexpr char description[] =
     "\n"
-    "A falling-block puzzle game. It asks on the console for the height and the width of\n"
-    "the board (10 to 300 cells each), then plays in a window of its own.\n"
+    "A falling-block puzzle game. It asks on the console for the height and the\n"
+    "width of the board (10 to 300 cells each), then plays in a window of its own.\n"
     "\n"
     "Keys, in the window or on the console:\n"
     "  Up           turn the piece a quarter turn clockwise\n"
@@ -23,16 +27,34 @@ constexpr char usage[] =
     "  s            drop the piece straight down\n"
     "  Esc          quit, once the game is over\n"
     "\n"
-    "Options:\n"
-    "  --help       show this help and exit\n"
-    "  --version    show the version and exit\n"
-    "\n"
-    "More in the manual page (man 6 blockfall) and in the README.\n";
+    "Options:\n";
+
+std::string joined(const std::vector<std::string>& words, const char* between) {
+    std::string text;
+    for (const std::string& word : words) {
+        text += (text.empty() ? "" : between) + word;
+    }
+    return text;
+}
+
+std::string option(const std::string& names, const char* meaning) {
+    std::string line = "  " + names;
+    line.resize(std::max(line.size() + 2, descriptionColumn), ' ');
+    return line + meaning + "\n";
+}
+
+// The platform names its help arguments and where more is to be read.
+std::string usage() {
+    const std::vector<std::string> help = helpArguments();
+    return "Usage: blockfall [" + joined(help, " | ") + " | --version]\n" + description +
+           option(joined(help, ", "), "show this help and exit") +
+           option("--version", "show the version and exit") + "\n" + furtherReading() + "\n";
+}
 
 // What command-line programs answer when their arguments make no sense.
 constexpr int misuseStatus = 2;
 
-int answer(const char* text) {
+int answer(const std::string& text) {
     std::ostream& output = consoleOutput();
     output << text << std::flush;
     if (output.good()) {
@@ -52,8 +74,9 @@ std::optional<int> answerCommandLine(const std::vector<std::string>& arguments) 
         return std::nullopt;
     }
     const std::string& first = arguments.front();
-    if (first == "--help") {
-        return answer(usage);
+    const std::vector<std::string> help = helpArguments();
+    if (std::find(help.begin(), help.end(), first) != help.end()) {
+        return answer(usage());
     }
     if (first == "--version") {
         return answer(version);

@@ -18,6 +18,11 @@ namespace backend {
 
 // The program's arguments after its name, in UTF-8. Asked before start().
 std::vector<std::string> programArguments(int argc, char** argv);
+// What the platform's programs take as a request for their help ("--help" and perhaps a
+// flag of the platform's own), and the help's line on where to read more (a manual page
+// only where the platform has them). Asked before start().
+std::vector<std::string> helpArguments();
+std::string furtherReading();
 // Readies the console and the display; when there is no display a window could be shown
 // on, says so and ends the program with status 1, before the game asks anything.
 void start();

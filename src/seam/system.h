@@ -10,6 +10,11 @@
 // The program's arguments after its name, in the UTF-8 of the console streams. main asks
 // for them before it starts the platform.
 std::vector<std::string> programArguments(int argc, char** argv);
+// The arguments this platform's programs answer with their help: "--help", and where the
+// platform has a help flag of its own, that one too.
+std::vector<std::string> helpArguments();
+// The help's last line: where the player reads more than the help tells.
+std::string furtherReading();
 
 // Called by main before anything else but its arguments. Readies the console and the display, and
 // ends the program with a message when there is no display for the window, so that the player

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ const CommandLineCase commandLineCases[] = {
     {"NothingAfterTheAnswerIsRead", {"--help", "--bogus"}, 0, usageStart, ""},
     {"UnknownOption", {"--bogus"}, 2, "", std::string(unknownStart) + "--bogus'\n"},
     {"ShortOptionsAreUnknown", {"-h"}, 2, "", std::string(unknownStart) + "-h'\n"},
+    {"AnotherPlatformsHelpFlagIsUnknown", {"/?"}, 2, "", std::string(unknownStart) + "/?'\n"},
     {"ABoardSizeIsUnknown", {"20"}, 2, "", std::string(unknownStart) + "20'\n"},
     {"AnEmptyArgumentIsUnknown", {""}, 2, "", std::string(unknownStart) + "'\n"},
     {"UnknownBeforeAnAnswer", {"x", "--version"}, 2, "", std::string(unknownStart) + "x'\n"},
@@ -67,13 +69,45 @@ TEST(CommandLineTexts, UnknownArgumentNamesTheHelp) {
               "blockfall: unknown argument '--bogus'\nTry 'blockfall --help' for the options.\n");
 }
 
-TEST(CommandLineTexts, HelpNamesTheKeysAndTheManualPage) {
+TEST(CommandLineTexts, HelpNamesTheKeysAndEndsWithWhereThePlatformHasMore) {
     testPlatform::reset();
+    testPlatform::setHelpConventions({"--help"}, "More in the manual page (man 6 blockfall).");
     answerCommandLine({"--help"});
     const std::string usage = testPlatform::consoleOutputText();
-    for (const char* part :
-         {"Up ", "Left, Right", "Down ", "  s ", "Esc ", "--version", "man 6 blockfall"}) {
+    for (const char* part : {"Up ", "Left, Right", "Down ", "  s ", "Esc ", "--version"}) {
         EXPECT_NE(usage.find(part), std::string::npos) << part;
+    }
+    const std::string lastLine = "\nMore in the manual page (man 6 blockfall).\n";
+    ASSERT_GE(usage.size(), lastLine.size());
+    EXPECT_EQ(usage.substr(usage.size() - lastLine.size()), lastLine);
+}
+
+// As Windows' programs answer "/?": the same help, which names it.
+TEST(CommandLineTexts, APlatformsOwnHelpFlagIsAnsweredWithTheHelp) {
+    testPlatform::reset();
+    testPlatform::setHelpConventions({"--help", "/?"}, "More in the README.");
+    EXPECT_EQ(answerCommandLine({"/?"}), 0);
+    const std::string usage = testPlatform::consoleOutputText();
+    EXPECT_EQ(usage.substr(0, usage.find('\n') + 1),
+              "Usage: blockfall [--help | /? | --version]\n");
+    EXPECT_NE(usage.find("\n  --help, /?   show this help and exit\n"), std::string::npos) << usage;
+    EXPECT_NE(usage.find("\n  --version    show the version and exit\n"), std::string::npos)
+        << usage;
+    EXPECT_EQ(testPlatform::consoleErrorText(), "");
+}
+
+// An 80-column console wraps a line of 80: every line stops short of it.
+TEST(CommandLineTexts, EveryHelpLineFitsAnEightyColumnConsole) {
+    for (const std::vector<std::string>& help :
+         {std::vector<std::string>{"--help"}, std::vector<std::string>{"--help", "/?"}}) {
+        testPlatform::reset();
+        testPlatform::setHelpConventions(
+            help, "More in the manual page (man 6 blockfall) and in the README.");
+        answerCommandLine({"--help"});
+        std::istringstream usage(testPlatform::consoleOutputText());
+        for (std::string line; std::getline(usage, line);) {
+            EXPECT_LE(line.size(), 79u) << line;
+        }
     }
 }
 

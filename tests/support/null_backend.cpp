@@ -66,6 +66,14 @@ std::vector<std::string> programArguments(int argc, char** argv) {
     return {argv + 1, argv + argc};
 }
 
+std::vector<std::string> helpArguments() {
+    return {"--help"};
+}
+
+std::string furtherReading() {
+    return "More in the README.";
+}
+
 void start() {}
 
 void openWindow(int width, int height) {

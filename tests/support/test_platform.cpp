@@ -32,6 +32,8 @@ struct Platform {
     bool windowOpened = false;
     bool drawLogging = true;
     std::function<void()> waitHook;
+    std::vector<std::string> helpArguments{"--help"};
+    std::string furtherReading = "More in the README.";
 };
 
 Platform platform;
@@ -121,7 +123,14 @@ void reset() {
     platform.windowOpened = false;
     platform.drawLogging = true;
     platform.waitHook = nullptr;
+    platform.helpArguments = {"--help"};
+    platform.furtherReading = "More in the README.";
     picture::open(0, 0);
+}
+
+void setHelpConventions(const std::vector<std::string>& arguments, const std::string& reading) {
+    platform.helpArguments = arguments;
+    platform.furtherReading = reading;
 }
 
 void setScreenSize(int width, int height) {
@@ -292,6 +301,14 @@ void sleepMilliseconds(int milliseconds) {
 
 std::vector<std::string> programArguments(int argc, char** argv) {
     return {argv + 1, argv + argc};
+}
+
+std::vector<std::string> helpArguments() {
+    return platform.helpArguments;
+}
+
+std::string furtherReading() {
+    return platform.furtherReading;
 }
 
 std::istream& consoleInput() {

@@ -29,6 +29,9 @@ struct DrawCall {
 void reset();
 
 void setScreenSize(int width, int height);
+// The help arguments and the help's last line, "--help" and "More in the README." after
+// reset().
+void setHelpConventions(const std::vector<std::string>& arguments, const std::string& reading);
 void setCalendarSeconds(std::int64_t seconds);
 void setConsoleInput(const std::string& text);
 // Key codes that become waiting once the virtual clock reaches atNanoseconds.

@@ -141,6 +141,14 @@ std::vector<std::string> programArguments(int argc, char** argv) {
     return arguments;
 }
 
+std::vector<std::string> helpArguments() {
+    return {"--help"};
+}
+
+std::string furtherReading() {
+    return "More in the manual page (man 6 blockfall) and in the README.";
+}
+
 void start() {
     openNullOnClosedStandardStreams();
     // Before the window thread starts: asking it sets the locale for a moment.

@@ -39,6 +39,14 @@ std::vector<std::string> programArguments(int argc, char** argv) {
     return backend::programArguments(argc, argv);
 }
 
+std::vector<std::string> helpArguments() {
+    return backend::helpArguments();
+}
+
+std::string furtherReading() {
+    return backend::furtherReading();
+}
+
 void startPlatform() {
     backend::start();
 }

@@ -84,6 +84,15 @@ std::vector<std::string> programArguments(int, char**) {
     return {};
 }
 
+// Never asked for: the page has no command line.
+std::vector<std::string> helpArguments() {
+    return {"--help"};
+}
+
+std::string furtherReading() {
+    return "More in the README.";
+}
+
 // The page is ready before main runs, and there is always a canvas for the window; the
 // page only learns the key codes it is to give.
 void start() {

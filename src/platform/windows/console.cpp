@@ -36,8 +36,6 @@ constexpr DWORD mostWaitingRecords = 2048;
 constexpr UINT timerResolutionMilliseconds = 1;
 
 HANDLE keyInputHandle = INVALID_HANDLE_VALUE;
-DWORD inputModeBefore = 0;
-std::atomic<bool> inputModeChanged{false};
 std::atomic<HWND> minimisedWindow{nullptr};
 
 // Ctrl+C belongs to the game while its window is open; Ctrl+Break and closing the
@@ -93,13 +91,12 @@ void passKey(const KEY_EVENT_RECORD& key) {
     WriteConsoleInputW(keyInputHandle, &record, 1, &written);
 }
 
+// The console's input mode stays as the player's command prompt left it: the key records
+// are read whatever its line, echo, insert and QuickEdit modes are, and Ctrl+C is either
+// a signal, which the handler ignores, or a key record, which the game ignores. A mode
+// set here could not be put back when the program is ended by force (taskkill /f), and
+// the command prompt would then take every key typed as a command of its own.
 void enterGame() {
-    if (hasConsole() && GetConsoleMode(keyInputHandle, &inputModeBefore)) {
-        // Key presses one by one, unechoed; Ctrl+C stays a signal, which the handler
-        // below ignores. Mouse and window records are not asked for.
-        SetConsoleMode(keyInputHandle, ENABLE_PROCESSED_INPUT | ENABLE_EXTENDED_FLAGS);
-        inputModeChanged = true;
-    }
     SetConsoleCtrlHandler(onConsoleControl, TRUE);
 }
 
@@ -119,9 +116,6 @@ void restore() {
     // back, perhaps maximised, stays as the player left it.
     if (HWND window = minimisedWindow.exchange(nullptr); window != nullptr && IsIconic(window)) {
         ShowWindow(window, SW_RESTORE);
-    }
-    if (inputModeChanged.exchange(false)) {
-        SetConsoleMode(keyInputHandle, inputModeBefore);
     }
 }
 
@@ -171,6 +165,15 @@ std::vector<std::string> programArguments(int argc, char** argv) {
         arguments.push_back(consoleText::utf8FromWide(consoleText::wideFromAnsi(argv[index])));
     }
     return arguments;
+}
+
+// Windows' own programs answer "/?"; Windows has no manual pages.
+std::vector<std::string> helpArguments() {
+    return {"--help", "/?"};
+}
+
+std::string furtherReading() {
+    return "More in the README.";
 }
 
 void start() {

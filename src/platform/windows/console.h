@@ -12,16 +12,16 @@ namespace console {
 // own instead. Called on the window thread.
 void passKey(const KEY_EVENT_RECORD& key);
 
-// The game window is open: Ctrl+C in the console no longer ends the program, and the
-// console input hands over single key presses.
+// The game window is open: Ctrl+C in the console no longer ends the program. The
+// console's input mode is left as it is.
 void enterGame();
 // The game window has its first picture: the console window is minimised, not hidden,
 // so that it stays on the taskbar and the player can get it back however the program
 // ends, also when it is killed and nothing of it can restore the console.
 void minimiseWindow();
-// Puts the console as it was: its window restored, its input mode back. Called on every
-// way out (the end of the game, the close box, Ctrl+Break, a crash); safe to call from
-// any thread, and more than once.
+// Puts the console as it was: its window restored. Called on every way out (the end of
+// the game, the close box, Ctrl+Break, a crash); safe to call from any thread, and more
+// than once.
 void restore();
 
 }  // namespace console

@@ -1,7 +1,7 @@
-// Glyphs for the picture's texts on Windows (picture/glyphs.h), drawn by GDI: a font made
-// with CreateFontW for the style's height, average character width and face, a text
-// drawn with TextOutW in white on black into a device-independent bitmap, and the
-// bitmap's brightness taken as the coverage.
+// Glyphs for the picture's texts on Windows (picture/glyphs.h), drawn by GDI: fonts made
+// with CreateFontW for the style's height and average character width, one for each face
+// that may draw a text (see makeFaces), a text drawn with ExtTextOutW in white on black
+// into a device-independent bitmap, and the bitmap's brightness taken as the coverage.
 
 #include "platform/windows/fonts.h"
 
@@ -33,6 +33,15 @@ constexpr int maxTextWidth = 8192;
 const std::wstring digits = L"0123456789";
 constexpr int digitCount = 10;
 
+// The faces tried after the one the style names, for the texts it cannot draw whole:
+// Chinese faces with digits and Latin letters, SimHei of the Chinese supplemental fonts,
+// then those every Windows of any language has (Microsoft YaHei, SimSun), then those of
+// the Linux systems Wine runs on; last, faces of every Windows for the digits and the
+// Latin letters where no Chinese face is installed.
+const wchar_t* const fallbackFaces[] = {
+    L"SimHei",           L"Microsoft YaHei", L"SimSun", L"WenQuanYi Zen Hei",
+    L"Noto Sans CJK SC", L"Arial",           L"Tahoma"};
+
 // The one device context the texts are drawn in, never released. Only the game thread
 // draws texts.
 HDC textContext() {
@@ -47,19 +56,27 @@ std::wstring wide(std::u16string_view text) {
 struct FontDeleter {
     void operator()(HFONT font) const { DeleteObject(font); }
 };
+using FontHandle = std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter>;
+
+// One face's font for a style.
+struct FaceFont {
+    FontHandle font;
+    std::wstring face;  // as the system names the face it made the font of
+    // What the font's own advances are stretched by, so that ten digits are ten average
+    // widths to the pixel (see matchDigitsWidth).
+    double advanceScale = 1.0;
+};
 
 struct StyledFont {
     picture::TextStyle style;
-    std::unique_ptr<std::remove_pointer_t<HFONT>, FontDeleter> font;  // null when none was made
+    // In the order they are tried; empty when none could be made.
+    std::vector<FaceFont> faces;
     int height = 0;
-    // What the font's own advances are stretched by, so that ten digits are ten average
-    // widths to the pixel (see makeFont).
-    double advanceScale = 1.0;
     std::uint64_t lastUse = 0;
 };
 
-HFONT createFont(int height, int width, const std::wstring& face) {
-    return CreateFontW(height, width, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, GB2312_CHARSET,
+HFONT createFont(int height, int width, const std::wstring& face, BYTE charset) {
+    return CreateFontW(height, width, 0, 0, FW_DONTCARE, FALSE, FALSE, FALSE, charset,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY,
                        DEFAULT_PITCH | FF_DONTCARE, face.c_str());
 }
@@ -80,27 +97,55 @@ int digitsWidth(HFONT font) {
     return width;
 }
 
-// A positive height asks for the character cell's height, which is the text box. The
-// Chinese character set makes the system fall back to a font with Chinese glyphs when
-// the face is not installed ("黑体" is SimHei on a Chinese Windows; under Wine the
-// fallback is WenQuanYi Zen Hei).
-//
+// Which characters of the text the font has no glyph for.
+std::vector<bool> missingGlyphs(HFONT font, const std::wstring& text) {
+    HDC context = textContext();
+    HGDIOBJ previous = SelectObject(context, font);
+    std::vector<WORD> indices(text.size());
+    const DWORD converted = GetGlyphIndicesW(context, text.c_str(), static_cast<int>(text.size()),
+                                             indices.data(), GGI_MARK_NONEXISTING_GLYPHS);
+    SelectObject(context, previous);
+    std::vector<bool> missing(text.size(), true);
+    if (converted == text.size()) {
+        std::transform(indices.begin(), indices.end(), missing.begin(),
+                       [](WORD index) { return index == 0xFFFF; });
+    }
+    return missing;
+}
+
+bool drawsAll(HFONT font, const std::wstring& text) {
+    const std::vector<bool> missing = missingGlyphs(font, text);
+    return std::none_of(missing.begin(), missing.end(), [](bool gone) { return gone; });
+}
+
+std::wstring faceOf(HFONT font) {
+    HDC context = textContext();
+    HGDIOBJ previous = SelectObject(context, font);
+    wchar_t face[LF_FACESIZE] = {};
+    const int length = GetTextFaceW(context, LF_FACESIZE, face);
+    SelectObject(context, previous);
+    return std::wstring(face, static_cast<std::size_t>(std::max(length - 1, 0)));
+}
+
+bool sameFace(const std::wstring& one, const std::wstring& other) {
+    return CompareStringOrdinal(one.c_str(), static_cast<int>(one.size()), other.c_str(),
+                                static_cast<int>(other.size()), TRUE) == CSTR_EQUAL;
+}
+
 // The width asked for is the average character width, and SimHei's digits are exactly
 // that wide. A font whose average counts its wide Chinese characters in (WenQuanYi, say)
 // would give wider digits, so the width is corrected until ten digits come closest to
 // ten average widths, and the game's numbers look as they do in SimHei. Advances are
 // whole pixels and grow in steps with the width, so what is left over is spread over
-// the characters' advances when a text is drawn.
-void makeFont(StyledFont& styled) {
-    styled.height = std::clamp(styled.style.height, 1, maxTextHeight);
-    const int width = std::clamp(styled.style.width, 0, maxTextHeight);
-    const std::wstring face = wide(styled.style.face).substr(0, LF_FACESIZE - 1);
-    styled.font.reset(createFont(styled.height, width, face));
-    if (width == 0 || styled.font == nullptr) {
+// the characters' advances when a text is drawn. A font without the digits is left as
+// it is.
+void matchDigitsWidth(FaceFont& made, int height, int width, const std::wstring& face,
+                      BYTE charset) {
+    if (width == 0 || !drawsAll(made.font.get(), digits)) {
         return;
     }
     const int target = digitCount * width;
-    const int measured = digitsWidth(styled.font.get());
+    const int measured = digitsWidth(made.font.get());
     if (measured <= 0 || measured == target) {
         return;
     }
@@ -109,16 +154,57 @@ void makeFont(StyledFont& styled) {
     const int guess = (2 * width * target + measured) / (2 * measured);
     int bestError = std::abs(measured - target);
     for (int asked : {guess - 1, guess, guess + 1}) {
-        HFONT candidate = createFont(styled.height, std::clamp(asked, 1, maxTextHeight), face);
+        HFONT candidate = createFont(height, std::clamp(asked, 1, maxTextHeight), face, charset);
         const int error = candidate != nullptr ? std::abs(digitsWidth(candidate) - target) : -1;
         if (error >= 0 && error < bestError) {
             bestError = error;
-            styled.font.reset(candidate);
+            made.font.reset(candidate);
         } else if (candidate != nullptr) {
             DeleteObject(candidate);
         }
     }
-    styled.advanceScale = static_cast<double>(target) / digitsWidth(styled.font.get());
+    made.advanceScale = static_cast<double>(target) / digitsWidth(made.font.get());
+}
+
+// Adds the font of the face, unless the system made it of a face already there, or of
+// another face when only this one is wanted.
+void addFace(StyledFont& styled, int width, const std::wstring& face, BYTE charset,
+             bool onlyThisFace) {
+    FaceFont made;
+    made.font.reset(createFont(styled.height, width, face, charset));
+    if (made.font == nullptr) {
+        return;
+    }
+    made.face = faceOf(made.font.get());
+    const bool known =
+        std::any_of(styled.faces.begin(), styled.faces.end(),
+                    [&](const FaceFont& kept) { return sameFace(kept.face, made.face); });
+    if (known || (onlyThisFace && !sameFace(made.face, face))) {
+        return;
+    }
+    matchDigitsWidth(made, styled.height, width, face, charset);
+    styled.faces.push_back(std::move(made));
+}
+
+// A positive height asks for the character cell's height, which is the text box.
+//
+// The system makes a font for any face asked, of another face when that one is not
+// installed, and the one it picks may lack the game's digits and Latin letters (under
+// Wine with Droid Sans Fallback installed, the fallback for "黑体" draws them all as
+// empty boxes). So the faces are tried in turn, each text drawn in the first that has
+// all of its characters (see runsOf): the face the style names, where it is installed
+// ("黑体" is SimHei), the fallback faces where they are, and last the system's own picks
+// for the style's face, with the Chinese character set and without it.
+void makeFaces(StyledFont& styled) {
+    styled.height = std::clamp(styled.style.height, 1, maxTextHeight);
+    const int width = std::clamp(styled.style.width, 0, maxTextHeight);
+    const std::wstring face = wide(styled.style.face).substr(0, LF_FACESIZE - 1);
+    addFace(styled, width, face, DEFAULT_CHARSET, true);
+    for (const wchar_t* fallback : fallbackFaces) {
+        addFace(styled, width, fallback, DEFAULT_CHARSET, true);
+    }
+    addFace(styled, width, face, GB2312_CHARSET, false);
+    addFace(styled, width, face, DEFAULT_CHARSET, false);
 }
 
 StyledFont& fontFor(const picture::TextStyle& style) {
@@ -126,8 +212,43 @@ StyledFont& fontFor(const picture::TextStyle& style) {
     return fonts.findOrAdd([&](const StyledFont& known) { return known.style == style; },
                            [&](StyledFont& added) {
                                added.style = style;
-                               makeFont(added);
+                               makeFaces(added);
                            });
+}
+
+// A part of a text drawn in one face.
+struct Run {
+    const FaceFont* face;
+    std::size_t start;
+    std::size_t length;
+};
+
+// The text whole in the first face that has all of its characters. Where none has, each
+// character in the first face that has it, and one that no face has in the first face,
+// which draws what the system draws for a missing glyph.
+std::vector<Run> runsOf(const StyledFont& styled, const std::wstring& text) {
+    for (const FaceFont& face : styled.faces) {
+        if (drawsAll(face.font.get(), text)) {
+            return {{&face, 0, text.size()}};
+        }
+    }
+    std::vector<const FaceFont*> faceOfCharacter(text.size(), &styled.faces.front());
+    for (auto face = styled.faces.rbegin(); face != styled.faces.rend(); ++face) {
+        const std::vector<bool> missing = missingGlyphs(face->font.get(), text);
+        for (std::size_t index = 0; index < text.size(); ++index) {
+            if (!missing[index]) {
+                faceOfCharacter[index] = &*face;
+            }
+        }
+    }
+    std::vector<Run> runs;
+    for (std::size_t index = 0; index < text.size(); ++index) {
+        if (runs.empty() || runs.back().face != faceOfCharacter[index]) {
+            runs.push_back({faceOfCharacter[index], index, 0});
+        }
+        ++runs.back().length;
+    }
+    return runs;
 }
 
 // Where each character of the text starts, and its end: the font's advances, stretched.
@@ -149,11 +270,11 @@ std::vector<int> advancesOf(HDC context, const std::wstring& text, double scale)
     return advances;
 }
 
-// Draws the text white on black into a fresh bitmap of exactly the box's size, so that
-// whatever the font puts outside the box is cut off, and reads each pixel's green as
+// Draws the text's runs white on black into a fresh bitmap of exactly the box's size, so
+// that whatever the fonts put outside the box is cut off, and reads each pixel's green as
 // its coverage: grey antialiasing gives the three colours alike.
-void drawCoverage(HDC context, const std::wstring& text, const std::vector<int>& advances,
-                  TextImage& image) {
+void drawCoverage(HDC context, const std::wstring& text, const std::vector<Run>& runs,
+                  const std::vector<int>& advances, TextImage& image) {
     const BITMAPINFO info = dibAreas::topDownBitmap(image.width, image.height);
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(context, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -162,20 +283,46 @@ void drawCoverage(HDC context, const std::wstring& text, const std::vector<int>&
     if (bitmap == nullptr) {
         return;
     }
-    HGDIOBJ previous = SelectObject(context, bitmap);
+    HGDIOBJ previousBitmap = SelectObject(context, bitmap);
+    HGDIOBJ previousFont = GetCurrentObject(context, OBJ_FONT);
     PatBlt(context, 0, 0, image.width, image.height, BLACKNESS);
     SetTextColor(context, RGB(255, 255, 255));
     SetBkMode(context, TRANSPARENT);
     SetTextAlign(context, TA_TOP | TA_LEFT | TA_NOUPDATECP);
-    ExtTextOutW(context, 0, 0, 0, nullptr, text.c_str(), static_cast<UINT>(text.size()),
-                advances.data());
+    int left = 0;
+    for (const Run& run : runs) {
+        SelectObject(context, run.face->font.get());
+        ExtTextOutW(context, left, 0, 0, nullptr, text.c_str() + run.start,
+                    static_cast<UINT>(run.length), advances.data() + run.start);
+        for (std::size_t index = run.start; index < run.start + run.length; ++index) {
+            left += advances[index];
+        }
+    }
     GdiFlush();
     const auto* pixels = static_cast<const std::uint32_t*>(bits);
     for (std::size_t index = 0; index < pixelCount; ++index) {
         image.coverage[index] = static_cast<std::uint8_t>((pixels[index] >> 8) & 0xFF);
     }
-    SelectObject(context, previous);
+    SelectObject(context, previousFont);
+    SelectObject(context, previousBitmap);
     DeleteObject(bitmap);
+}
+
+// Each character's advance, in the face of its run.
+std::vector<int> advancesOfRuns(HDC context, const std::wstring& text,
+                                const std::vector<Run>& runs) {
+    std::vector<int> advances;
+    for (const Run& run : runs) {
+        HGDIOBJ previous = SelectObject(context, run.face->font.get());
+        const std::vector<int> own =
+            advancesOf(context, text.substr(run.start, run.length), run.face->advanceScale);
+        SelectObject(context, previous);
+        if (own.size() != run.length) {
+            return {};
+        }
+        advances.insert(advances.end(), own.begin(), own.end());
+    }
+    return advances;
 }
 
 void renderImage(const StyledFont& styled, std::u16string_view text, TextImage& image) {
@@ -183,19 +330,18 @@ void renderImage(const StyledFont& styled, std::u16string_view text, TextImage& 
     image.height = styled.height;
     image.width = 0;
     image.coverage.clear();
-    if (text.empty() || styled.font == nullptr) {
+    if (text.empty() || styled.faces.empty()) {
         return;
     }
-    HGDIOBJ previous = SelectObject(context, styled.font.get());
     const std::wstring wideText = wide(text);
-    const std::vector<int> advances = advancesOf(context, wideText, styled.advanceScale);
+    const std::vector<Run> runs = runsOf(styled, wideText);
+    const std::vector<int> advances = advancesOfRuns(context, wideText, runs);
     for (int advance : advances) {
-        image.width += advance;
+        image.width = std::min(image.width + advance, maxTextWidth);
     }
     if (image.width > 0) {
-        drawCoverage(context, wideText, advances, image);
+        drawCoverage(context, wideText, runs, advances, image);
     }
-    SelectObject(context, previous);
 }
 
 }  // namespace
@@ -213,19 +359,23 @@ namespace fonts {
 
 bool hasGlyphs(const picture::TextStyle& style, std::u16string_view text) {
     const StyledFont& styled = fontFor(style);
-    if (styled.font == nullptr) {
-        return false;
+    std::vector<bool> missing(text.size(), true);
+    for (const FaceFont& face : styled.faces) {
+        const std::vector<bool> missingHere = missingGlyphs(face.font.get(), wide(text));
+        for (std::size_t index = 0; index < text.size(); ++index) {
+            missing[index] = missing[index] && missingHere[index];
+        }
     }
-    HDC context = textContext();
-    HGDIOBJ previous = SelectObject(context, styled.font.get());
-    const std::wstring wideText = wide(text);
-    std::vector<WORD> indices(wideText.size());
-    const DWORD converted =
-        GetGlyphIndicesW(context, wideText.c_str(), static_cast<int>(wideText.size()),
-                         indices.data(), GGI_MARK_NONEXISTING_GLYPHS);
-    SelectObject(context, previous);
-    return converted == wideText.size() &&
-           std::none_of(indices.begin(), indices.end(), [](WORD index) { return index == 0xFFFF; });
+    return std::none_of(missing.begin(), missing.end(), [](bool gone) { return gone; });
+}
+
+std::wstring drawingFace(const picture::TextStyle& style, std::u16string_view text) {
+    const StyledFont& styled = fontFor(style);
+    if (styled.faces.empty() || text.empty()) {
+        return {};
+    }
+    const std::vector<Run> runs = runsOf(styled, wide(text));
+    return runs.size() == 1 ? runs.front().face->face : std::wstring();
 }
 
 }  // namespace fonts

@@ -237,11 +237,14 @@ std::wstring programName() {
 }
 
 // At the console window's top-left corner, where there is one; a negative coordinate
-// becomes 0. Without one the system places the window.
+// becomes 0. Without one the system places the window, and so it does when another copy
+// of the game has its window open: two copies started alike would otherwise open
+// exactly on top of each other.
 POINT windowCorner() {
     HWND console = GetConsoleWindow();
     RECT frame{};
-    if (console == nullptr || !GetWindowRect(console, &frame)) {
+    if (console == nullptr || FindWindowW(windowClassName, nullptr) != nullptr ||
+        !GetWindowRect(console, &frame)) {
         return {CW_USEDEFAULT, CW_USEDEFAULT};
     }
     return {std::max<LONG>(frame.left, 0), std::max<LONG>(frame.top, 0)};

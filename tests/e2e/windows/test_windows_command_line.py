@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""blockfall.exe's command line under Wine: --version and --help answer on standard
-output and end with status 0 at once, without a console question; another argument is
+"""blockfall.exe's command line under Wine: --version and --help (and Windows' own /?)
+answer on standard output and end with status 0 at once, without a console question;
+the help points to the README, in lines that fit an 80-column console; another argument is
 refused on standard error with status 2. The shared rule is tested in the game's suite;
 this is the Windows build's own main and console streams.
 
@@ -38,11 +39,19 @@ class CommandLineTest(unittest.TestCase):
     def test_version(self):
         self.assertEqual(run("--version"), (0, f"blockfall {VERSION}\n", ""))
 
-    def test_help(self):
-        status, output, errors = run("--help")
-        self.assertEqual((status, errors), (0, ""))
-        self.assertTrue(output.startswith("Usage: blockfall [--help | --version]\n"), output)
-        self.assertIn("man 6 blockfall", output)
+    def test_help_and_windows_own_help_flag(self):
+        for flag in ("--help", "/?"):
+            with self.subTest(flag=flag):
+                status, output, errors = run(flag)
+                self.assertEqual((status, errors), (0, ""))
+                self.assertTrue(output.startswith("Usage: blockfall [--help | /? | --version]\n"),
+                                output)
+                self.assertIn("\n  --help, /?   show this help and exit\n", output)
+                # Windows has no manual pages.
+                self.assertTrue(output.endswith("\n\nMore in the README.\n"), output)
+                self.assertNotIn("man ", output)
+                # An 80-column console wraps a line of 80 columns.
+                self.assertLessEqual(max(len(line) for line in output.splitlines()), 79)
 
     def test_unknown_argument(self):
         self.assertEqual(run("--bogus"), (2, "", "blockfall: unknown argument '--bogus'\n"

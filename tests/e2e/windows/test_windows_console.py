@@ -8,9 +8,14 @@ UTF-8 bytes pass unchanged both ways, up to the end of the input.
 
 And the game started from a command prompt in Wine's windowed console, as a player who
 opens one: the first picture at once, the console window minimised during the game and
-always to be got back, also after the game was killed.
+always to be got back, also after the game was killed, with the command prompt in it
+as it was.
+
+A second copy started from a console window of its own while the first plays opens
+its window where the system places new windows, not on top of the first's.
 
 Usage: test_windows_console.py PATH_TO_BLOCKFALL_EXE PATH_TO_CONSOLE_WINDOW_EXE
+                               PATH_TO_SECOND_COPY_EXE
 """
 
 import os
@@ -28,6 +33,7 @@ from game_screen import GRID, Layout
 
 BLOCKFALL = ""
 CONSOLE_WINDOW = ""
+SECOND_COPY = ""
 
 # The game window may map before its first picture is drawn; that picture is the grid
 # and the panel, well within this much of the window's mapping.
@@ -100,6 +106,15 @@ class PipeTest(unittest.TestCase):
 def windows_path(path):
     """Where a Windows program finds a file of the Unix file system: on Wine's drive Z:."""
     return "Z:" + os.path.abspath(path).replace("/", "\\")
+
+
+def read_file(path):
+    """The file's bytes, or None while there is no such file."""
+    try:
+        with open(path, "rb") as file:
+            return file.read()
+    except FileNotFoundError:
+        return None
 
 
 def mapped_window(connection, title):
@@ -184,6 +199,20 @@ class WindowedConsoleTest(unittest.TestCase):
         harness.send_close_request(self.connection, self.window)
         self.wait_for_console_state("shown")
 
+    def test_a_second_copy_opens_its_window_where_the_system_places_it(self):
+        # Told to place new windows at (300, 200), the system puts the second copy's window
+        # there; the first one's is at its console window's top-left corner.
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        place = os.path.join(folder.name, "place.txt")
+        second = subprocess.Popen(["wineconsole", SECOND_COPY, windows_path(place), "300", "200",
+                                   windows_path(BLOCKFALL), str(ROWS), str(COLS)],
+                                  env=self.env, stdin=subprocess.DEVNULL,
+                                  stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.addCleanup(second.wait, timeout=30)
+        harness.wait_for("the second copy's window", lambda: read_file(place), timeout=30)
+        self.assertEqual(read_file(place), b"300 200\n")
+
     def test_console_to_be_got_back_after_the_game_was_killed(self):
         self.wait_for_console_state("minimised")
         killed = self.wine("taskkill", "/f", "/im", "blockfall.exe")
@@ -191,11 +220,23 @@ class WindowedConsoleTest(unittest.TestCase):
         harness.wait_for("the game window to go",
                          lambda: mapped_window(self.connection, "blockfall") is None, 10)
         self.assertEqual(self.console_state("restore"), "shown")
-        # With the player's command prompt still running in it.
+        # With the player's command prompt still running in it, and taking a whole line
+        # as a command again, not each key as one.
         self.assertIsNone(self.console.poll())
+        folder = tempfile.TemporaryDirectory()
+        self.addCleanup(folder.cleanup)
+        written = os.path.join(folder.name, "typed.txt")
+        harness.focus_window(self.server.name, self.console_window)
+        subprocess.run(["xdotool", "type", "--delay", "20",
+                        f"echo a whole line>{windows_path(written)}"],
+                       env=dict(os.environ, DISPLAY=self.server.name), check=True, timeout=30)
+        harness.send_keys(self.server.name, "Return")
+        harness.wait_for("the command prompt to run the line typed",
+                         lambda: read_file(written) == b"a whole line\r\n", timeout=10)
 
 
 if __name__ == "__main__":
     BLOCKFALL = sys.argv.pop(1)
     CONSOLE_WINDOW = sys.argv.pop(1)
+    SECOND_COPY = sys.argv.pop(1)
     unittest.main()

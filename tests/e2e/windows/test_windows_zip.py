@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""The Windows download as a player unpacks it: the game, the README with every picture
-it shows beside it where its links find them, and the licence. Made afresh from the
+"""The Windows download as a player unpacks it: the game, the README with every file it
+links (its pictures, the page on how the code is built) beside it where its links find
+them, and the licence. Made afresh from the
 build by CPack, as scripts/build-windows makes it.
 
 Usage: test_windows_zip.py BUILD_DIRECTORY
@@ -37,15 +38,17 @@ class ZipTest(unittest.TestCase):
         with open(os.path.join(SOURCE, "LICENSE"), "rb") as licence:
             self.assertEqual(self.files["LICENSE"], licence.read())
 
-    def test_every_picture_the_readme_shows_is_beside_it(self):
+    def test_every_file_the_readme_links_is_beside_it(self):
         readme = self.files["README.md"].decode()
-        pictures = re.findall(r"!\[[^\]]*\]\(([^)\s]+)\)", readme)
-        self.assertTrue(pictures, "the README shows no picture")
-        for picture in pictures:
-            with self.subTest(picture=picture):
-                self.assertIn(picture, sorted(self.files))
-                with open(os.path.join(SOURCE, picture), "rb") as source:
-                    self.assertEqual(self.files[picture], source.read())
+        links = [link for link in re.findall(r"\]\(([^)\s]+)\)", readme)
+                 if not re.match(r"[a-z]+:|#", link)]
+        self.assertTrue(any(link.endswith(".png") for link in links), "the README shows no picture")
+        self.assertIn("docs/ARCHITECTURE.md", links)
+        for link in links:
+            with self.subTest(link=link):
+                self.assertIn(link, sorted(self.files))
+                with open(os.path.join(SOURCE, link), "rb") as source:
+                    self.assertEqual(self.files[link], source.read())
 
 
 if __name__ == "__main__":
