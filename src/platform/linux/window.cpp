@@ -28,6 +28,7 @@
 #include "platform/linux/wayland_connection.h"
 #include "platform/linux/x11_errors.h"
 #include "platform/linux/x11_keys.h"
+#include "platform/linux/x11_screen.h"
 #include "platform/shared/areas.h"
 #include "platform/shared/key_queue.h"
 #include "platform/shared/window_pacing.h"
@@ -462,6 +463,7 @@ void runVideo(Shared& state) {
     // A desktop or nothing: SDL would otherwise fall back to drawing off screen, or
     // take over a text console's frame buffer (SDL_VIDEODRIVER still may: see onDesktop).
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    x11_screen::keepToNamedScreen();
     if (!startVideo(state)) {
         SDL_Quit();
         return;
