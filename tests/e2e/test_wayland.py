@@ -18,10 +18,11 @@ from game_screen import Game, moved, window_on_screen
 
 BLOCKFALL = ""
 ROWS, COLS = 10, 10
-# What libdecor, which draws the window's title bar where the compositor leaves that to
-# the programs (as weston does), says when none of its plugins is installed.
-LIBDECOR_WITHOUT_PLUGINS = {"Couldn't open plugin directory: No such file or directory",
-                            "No plugins found, falling back on no decorations"}
+# weston's background, as scripts/lib/with-weston sets it: no picture of the game has it.
+DESKTOP_BACKGROUND = (0x20, 0x30, 0x40)
+# How far above the game's picture the title bar is looked for: less than any title
+# bar's height.
+TITLE_BAR_PROBE = 8
 
 desktop = None
 
@@ -31,10 +32,16 @@ def setUpModule():
     desktop = harness.WestonDesktop(window_on_screen)
 
 
-class WaylandGameTest(unittest.TestCase):
-    def assertNoWordsOfItsOwn(self, errors):
-        self.assertLessEqual(set(errors.splitlines()), LIBDECOR_WITHOUT_PLUGINS, errors)
+def title_bar_above(connection, surface):
+    """Whether the strip just above the window's picture is covered over its whole width,
+    as a title bar covers it: weston draws no frame of its own around a window."""
+    screen = harness.grab(desktop.output_window(connection))
+    y = surface.top - TITLE_BAR_PROBE
+    return y >= 0 and all(screen.rgb(x, y) != DESKTOP_BACKGROUND
+                          for x in range(surface.left, surface.left + surface.size.width))
 
+
+class WaylandGameTest(unittest.TestCase):
     def test_a_whole_game_with_keys_from_the_window_and_the_terminal(self):
         # The questions, then the window on weston's screen, its grid found there.
         game = Game(BLOCKFALL, desktop, ROWS, COLS)
@@ -43,6 +50,9 @@ class WaylandGameTest(unittest.TestCase):
         self.assertIn(WIDTH_PROMPT, game.program.text())
         # Cells of 30 pixels: weston's screen (1024 x 768) has room for them.
         self.assertEqual(harness.client_size(game.window), (500, 300))
+        # A normal window: weston leaves its title bar, with the close box, to the program.
+        harness.wait_for("a title bar above the window",
+                         lambda: title_bar_above(game.connection, game.window))
 
         player = Player(game)
         player.wait_for_next_piece()
@@ -62,7 +72,7 @@ class WaylandGameTest(unittest.TestCase):
         errors = game.program.errors()
         self.assertEqual(status, 0, errors)
         self.assertEqual(game.program.settings_now(), game.program.settings_before)
-        self.assertNoWordsOfItsOwn(errors)
+        self.assertEqual(errors, "")
 
     def test_nothing_to_draw_on_is_found_before_the_questions_and_named(self):
         # SDL's own setting that forbids it to draw through a renderer leaves it nothing to
@@ -73,11 +83,9 @@ class WaylandGameTest(unittest.TestCase):
         self.assertEqual(program.end_status(), 1)
         self.assertEqual(program.read_output(), b"")
         self.assertEqual(program.settings_now(), program.settings_before)
-        errors = program.errors()
-        ours = [line for line in errors.splitlines() if line not in LIBDECOR_WITHOUT_PLUGINS]
-        self.assertEqual(ours, ["blockfall cannot draw its window on this display.",
-                                "SDL found no way to draw into a window on this display."],
-                         errors)
+        self.assertEqual(program.errors(),
+                         "blockfall cannot draw its window on this display.\n"
+                         "SDL found no way to draw into a window on this display.\n")
 
 
 if __name__ == "__main__":
