@@ -13,6 +13,8 @@ shortage ends cleanly or is named for what it is, and the terminal is left as it
   the size of the libraries.
 - Few descriptors (ulimit -n): the Chinese font is installed, but cannot be opened; the
   message says why instead of asking for the font to be installed, and the game goes on.
+  With fewer still, too few for SDL's connections to the X server, the program names the
+  descriptors, not the display, and ends with status 1 before its questions.
 
 The sanitizers reserve far more address space than any of these limits allow, and their
 frames take more stack: under them only the descriptor case runs.
@@ -117,6 +119,19 @@ class StarvedTest(unittest.TestCase):
                          "threads.\n")
         self.assertTrue(windows.seen())
         self.assertEqual(program.settings_now(), program.settings_before)
+
+    def test_too_few_descriptors_for_the_display_are_named_before_the_questions(self):
+        program, windows = self.start((resource.RLIMIT_NOFILE, 4))
+        self.assertEqual(program.end_status(), 1)
+        self.assertNotIn(HEIGHT_PROMPT, program.text())
+        self.assertEqual(windows.seen(), [])
+        self.assertEqual(program.settings_now(), program.settings_before)
+        # SDL's Wayland driver, tried after X11, may have its own words first.
+        self.assertEqual(program.errors().splitlines()[-2:], [
+            "blockfall could not connect to the display.",
+            "Too many open files: it may have only 4 files open at once (ulimit -n 4), too "
+            "few for its connections to the display. Start it again with a higher limit, such "
+            "as ulimit -n 1024."])
 
     def test_few_descriptors_are_named_as_the_cause(self):
         # With 7 fontconfig cannot even read its configuration; with 8 it finds the font,

@@ -8,6 +8,7 @@ hands a player's keys.
 Usage: scripts/lib/with-weston test_wayland.py PATH_TO_BLOCKFALL
 """
 
+import resource
 import sys
 import unittest
 
@@ -86,6 +87,30 @@ class WaylandGameTest(unittest.TestCase):
         self.assertEqual(program.errors(),
                          "blockfall cannot draw its window on this display.\n"
                          "SDL found no way to draw into a window on this display.\n")
+
+    def test_too_few_descriptors_for_the_window_are_named_before_the_questions(self):
+        # Measured without this check: SDL could not draw at 4, the game crashed at 7, and
+        # at 9 it lost its connection to weston once the window was asked for.
+        for limit in (4, 7, 9):
+            with self.subTest(descriptors=limit):
+                program = harness.PtyProgram.__new__(harness.PtyProgram)
+                program.open_terminal()
+
+                def setup(limit=limit):
+                    harness.as_player_terminal()
+                    resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
+
+                program.start_program([BLOCKFALL], desktop.program_env(), program.slave, setup)
+                self.addCleanup(program.close)
+                self.assertEqual(program.end_status(), 1)
+                self.assertEqual(program.read_output(), b"")
+                self.assertEqual(program.settings_now(), program.settings_before)
+                # libdecor, short of descriptors for its plugin, may have its words first.
+                self.assertEqual(program.errors().splitlines()[-2:], [
+                    "blockfall could not open its window.",
+                    f"Too many open files: it may have only {limit} files open at once "
+                    f"(ulimit -n {limit}), too few for its window on Wayland. Start it again "
+                    "with a higher limit, such as ulimit -n 1024."])
 
 
 if __name__ == "__main__":
