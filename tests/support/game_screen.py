@@ -201,8 +201,8 @@ class Layout:
         return self.bright_pixels(image, range(2, PREVIEW_CELL - 5))
 
     def bright_pixels_below_preview(self, image):
-        """Light pixels in the strip of the panel below the preview (four cells under a
-        cell's margin), where only the score and the level are written."""
+        """Light pixels in the strip of the panel below the preview, three preview cells
+        high, where only the score and the level are written."""
         return self.bright_pixels(image, range(PREVIEW_CELL * 5, min(PREVIEW_CELL * 8,
                                                                      image.height)))
 
