@@ -16,14 +16,14 @@ shortage ends cleanly or is named for what it is, and the terminal is left as it
   With fewer still, too few for SDL's connections to the X server, the program names the
   descriptors, not the display, and ends with status 1 before its questions.
 
-The sanitizers reserve far more address space than any of these limits allow, and their
-frames take more stack: under them only the descriptor case runs.
+The sanitizers reserve far more address space than any of these limits allow, their
+frames take more stack, and UndefinedBehaviorSanitizer tests memory through a pipe,
+which takes two descriptors more: under them only the case of a few descriptors runs.
 
 Usage: test_starved.py PATH_TO_BLOCKFALL
 """
 
 import resource
-import subprocess
 import sys
 import unittest
 
@@ -48,11 +48,6 @@ ROOM_FOR_ONE_THREAD = 1536 * MIB
 
 server = harness.ModuleXServer()
 setUpModule, tearDownModule = server.start, server.stop
-
-
-def under_sanitizer():
-    libraries = subprocess.run(["ldd", BLOCKFALL], capture_output=True, text=True).stdout
-    return "libasan" in libraries or "libtsan" in libraries
 
 
 class Starved(harness.PtyProgram):
@@ -83,7 +78,7 @@ class StarvedTest(unittest.TestCase):
         return program, windows
 
     def skip_under_sanitizer(self, why):
-        if under_sanitizer():
+        if harness.under_sanitizer(BLOCKFALL):
             self.skipTest(why)
 
     def test_a_crash_on_a_small_stack_puts_the_terminal_back(self):
@@ -121,6 +116,7 @@ class StarvedTest(unittest.TestCase):
         self.assertEqual(program.settings_now(), program.settings_before)
 
     def test_too_few_descriptors_for_the_display_are_named_before_the_questions(self):
+        self.skip_under_sanitizer("UndefinedBehaviorSanitizer's pipe takes descriptors")
         program, windows = self.start((resource.RLIMIT_NOFILE, 4))
         self.assertEqual(program.end_status(), 1)
         self.assertNotIn(HEIGHT_PROMPT, program.text())

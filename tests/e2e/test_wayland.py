@@ -89,6 +89,9 @@ class WaylandGameTest(unittest.TestCase):
                          "SDL found no way to draw into a window on this display.\n")
 
     def test_too_few_descriptors_for_the_window_are_named_before_the_questions(self):
+        if harness.under_sanitizer(BLOCKFALL):
+            self.skipTest("UndefinedBehaviorSanitizer tests memory through a pipe, which "
+                          "takes descriptors")
         # Measured without this check: SDL could not draw at 4, the game crashed at 7, and
         # at 9 it lost its connection to weston once the window was asked for.
         for limit in (4, 7, 9):

@@ -190,6 +190,12 @@ def read_display_number(read_end):
     return number.decode().strip()
 
 
+def under_sanitizer(binary):
+    """Whether the program was built with AddressSanitizer or ThreadSanitizer."""
+    libraries = subprocess.run(["ldd", binary], capture_output=True, text=True).stdout
+    return "libasan" in libraries or "libtsan" in libraries
+
+
 def env_without_display(base=None):
     return {name: value for name, value in (os.environ if base is None else base).items()
             if name not in ("DISPLAY", "WAYLAND_DISPLAY")}
