@@ -64,9 +64,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # The libraries and their least versions come from the binary itself (dpkg-shlibdeps), so
 # that a package built on a newer system does not claim to run on an older one; the font
-# is read at run time, which no tool can see.
+# is read at run time, which no tool can see, and so is libdecor's plugin, which SDL loads
+# to draw the window's title bar on Wayland and which SDL's package only recommends.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-zenhei | fonts-noto-cjk")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-wqy-zenhei | fonts-noto-cjk, libdecor-0-plugin-1-cairo")
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
 set(CPACK_COMPONENTS_ALL Unspecified debian)

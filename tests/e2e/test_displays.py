@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
-"""blockfall on X screens of other colour depths, and with SDL_VIDEODRIVER set. At 24
-bits the window shows SDL's own X11 surface, with no renderer; at 30 bits, where that
-surface has no pixel format, SDL draws the window through a renderer of its own; on an
-8-bit screen nothing can draw, and the game says so before it asks anything. A video
-driver that is no desktop's (SDL_VIDEODRIVER=dummy or offscreen) is no display.
-(The game on Wayland: test_wayland.py.)
+"""blockfall on X screens of other colour depths, on the screen that the display's name
+gives, and with SDL_VIDEODRIVER set. At 24 bits the window shows SDL's own X11 surface,
+with no renderer; at 30 bits, where that surface has no pixel format, SDL draws the window
+through a renderer of its own; on an 8-bit screen nothing can draw, and the game says so
+before it asks anything. On an X server of two screens the window opens on the one that
+DISPLAY names, its cells sized from that screen. A video driver that is no desktop's
+(SDL_VIDEODRIVER=dummy or offscreen) is no display. (The game on Wayland: test_wayland.py.)
 
 Usage: test_displays.py PATH_TO_BLOCKFALL
 """
@@ -12,11 +13,11 @@ Usage: test_displays.py PATH_TO_BLOCKFALL
 import sys
 import unittest
 
-from Xlib import X
+from Xlib import X, display
 
 import harness
 from console_texts import HEIGHT_PROMPT, WIDTH_PROMPT
-from game_screen import GRID, Layout
+from game_screen import GRID, PANEL_WIDTH, Layout
 
 BLOCKFALL = ""
 ROWS, COLS = 10, 10
@@ -91,6 +92,36 @@ class ColourDepthTest(unittest.TestCase):
         errors = program.errors().splitlines()
         self.assertEqual(errors[0], "blockfall cannot draw its window on this display.")
         self.assertRegex(errors[1], r"^SDL reported: \S")
+
+
+class ScreenChoiceTest(unittest.TestCase):
+    def test_the_window_opens_on_the_screen_the_display_names_sized_from_it(self):
+        # Room for cells of 30 pixels on the first screen, of 20 on the second.
+        server = harness.XServer(1280, 1024, more_screens=[(800, 300)])
+        self.addCleanup(server.stop)
+        # The display's name, the screen the window is to open on, and its cells.
+        cases = (("", 0, 30), (".0", 0, 30), (".1", 1, 20))
+        for named, screen, cell in cases:
+            with self.subTest(display=server.name + named):
+                program = harness.PtyProgram(
+                    [BLOCKFALL], dict(server.program_env(), DISPLAY=server.name + named))
+                self.addCleanup(program.close)
+                connection = display.Display(f"{server.name}.{screen}")
+                self.addCleanup(connection.close)
+                program.wait_for_output(HEIGHT_PROMPT)
+                program.type(f"{ROWS}\n")
+                program.wait_for_output(WIDTH_PROMPT)
+                program.type(f"{COLS}\n")
+                window = harness.wait_for(
+                    f"the game window on screen {screen}",
+                    lambda: harness.find_window(connection, program.pid, "blockfall"))
+                self.assertEqual(harness.client_size(window),
+                                 (COLS * cell + PANEL_WIDTH, ROWS * cell))
+                layout = Layout(ROWS, COLS, cell)
+                harness.wait_for("the first piece",
+                                 lambda: layout.read_board(harness.grab(window)).occupied())
+                harness.send_close_request(connection, window)
+                self.assertEqual(program.end_status(), 0)
 
 
 class VideoDriverTest(unittest.TestCase):

@@ -36,7 +36,7 @@ PACKAGE_ONLY_FILES = ("games/blockfall", "share/doc/blockfall/copyright",
                       "share/doc/blockfall/changelog.gz")
 # What the game needs at run time, by the package names Debian gives them.
 RUNTIME_DEPENDENCIES = ("libsdl2-2.0-0", "libsdl2-ttf-2.0-0", "libfontconfig1",
-                        "fonts-wqy-zenhei")
+                        "fonts-wqy-zenhei", "libdecor-0-plugin-1-cairo")
 
 
 def png_size(path):

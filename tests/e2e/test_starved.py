@@ -13,15 +13,17 @@ shortage ends cleanly or is named for what it is, and the terminal is left as it
   the size of the libraries.
 - Few descriptors (ulimit -n): the Chinese font is installed, but cannot be opened; the
   message says why instead of asking for the font to be installed, and the game goes on.
+  With fewer still, too few for SDL's connections to the X server, the program names the
+  descriptors, not the display, and ends with status 1 before its questions.
 
-The sanitizers reserve far more address space than any of these limits allow, and their
-frames take more stack: under them only the descriptor case runs.
+The sanitizers reserve far more address space than any of these limits allow, their
+frames take more stack, and UndefinedBehaviorSanitizer tests memory through a pipe,
+which takes two descriptors more: under them only the case of a few descriptors runs.
 
 Usage: test_starved.py PATH_TO_BLOCKFALL
 """
 
 import resource
-import subprocess
 import sys
 import unittest
 
@@ -46,11 +48,6 @@ ROOM_FOR_ONE_THREAD = 1536 * MIB
 
 server = harness.ModuleXServer()
 setUpModule, tearDownModule = server.start, server.stop
-
-
-def under_sanitizer():
-    libraries = subprocess.run(["ldd", BLOCKFALL], capture_output=True, text=True).stdout
-    return "libasan" in libraries or "libtsan" in libraries
 
 
 class Starved(harness.PtyProgram):
@@ -81,7 +78,7 @@ class StarvedTest(unittest.TestCase):
         return program, windows
 
     def skip_under_sanitizer(self, why):
-        if under_sanitizer():
+        if harness.under_sanitizer(BLOCKFALL):
             self.skipTest(why)
 
     def test_a_crash_on_a_small_stack_puts_the_terminal_back(self):
@@ -117,6 +114,20 @@ class StarvedTest(unittest.TestCase):
                          "threads.\n")
         self.assertTrue(windows.seen())
         self.assertEqual(program.settings_now(), program.settings_before)
+
+    def test_too_few_descriptors_for_the_display_are_named_before_the_questions(self):
+        self.skip_under_sanitizer("UndefinedBehaviorSanitizer's pipe takes descriptors")
+        program, windows = self.start((resource.RLIMIT_NOFILE, 4))
+        self.assertEqual(program.end_status(), 1)
+        self.assertNotIn(HEIGHT_PROMPT, program.text())
+        self.assertEqual(windows.seen(), [])
+        self.assertEqual(program.settings_now(), program.settings_before)
+        # SDL's Wayland driver, tried after X11, may have its own words first.
+        self.assertEqual(program.errors().splitlines()[-2:], [
+            "blockfall could not connect to the display.",
+            "Too many open files: it may have only 4 files open at once (ulimit -n 4), too "
+            "few for its connections to the display. Start it again with a higher limit, such "
+            "as ulimit -n 1024."])
 
     def test_few_descriptors_are_named_as_the_cause(self):
         # With 7 fontconfig cannot even read its configuration; with 8 it finds the font,

@@ -8,6 +8,7 @@ hands a player's keys.
 Usage: scripts/lib/with-weston test_wayland.py PATH_TO_BLOCKFALL
 """
 
+import resource
 import sys
 import unittest
 
@@ -18,10 +19,11 @@ from game_screen import Game, moved, window_on_screen
 
 BLOCKFALL = ""
 ROWS, COLS = 10, 10
-# What libdecor, which draws the window's title bar where the compositor leaves that to
-# the programs (as weston does), says when none of its plugins is installed.
-LIBDECOR_WITHOUT_PLUGINS = {"Couldn't open plugin directory: No such file or directory",
-                            "No plugins found, falling back on no decorations"}
+# weston's background, as scripts/lib/with-weston sets it: no picture of the game has it.
+DESKTOP_BACKGROUND = (0x20, 0x30, 0x40)
+# How far above the game's picture the title bar is looked for: less than any title
+# bar's height.
+TITLE_BAR_PROBE = 8
 
 desktop = None
 
@@ -31,10 +33,16 @@ def setUpModule():
     desktop = harness.WestonDesktop(window_on_screen)
 
 
-class WaylandGameTest(unittest.TestCase):
-    def assertNoWordsOfItsOwn(self, errors):
-        self.assertLessEqual(set(errors.splitlines()), LIBDECOR_WITHOUT_PLUGINS, errors)
+def title_bar_above(connection, surface):
+    """Whether the strip just above the window's picture is covered over its whole width,
+    as a title bar covers it: weston draws no frame of its own around a window."""
+    screen = harness.grab(desktop.output_window(connection))
+    y = surface.top - TITLE_BAR_PROBE
+    return y >= 0 and all(screen.rgb(x, y) != DESKTOP_BACKGROUND
+                          for x in range(surface.left, surface.left + surface.size.width))
 
+
+class WaylandGameTest(unittest.TestCase):
     def test_a_whole_game_with_keys_from_the_window_and_the_terminal(self):
         # The questions, then the window on weston's screen, its grid found there.
         game = Game(BLOCKFALL, desktop, ROWS, COLS)
@@ -43,6 +51,9 @@ class WaylandGameTest(unittest.TestCase):
         self.assertIn(WIDTH_PROMPT, game.program.text())
         # Cells of 30 pixels: weston's screen (1024 x 768) has room for them.
         self.assertEqual(harness.client_size(game.window), (500, 300))
+        # A normal window: weston leaves its title bar, with the close box, to the program.
+        harness.wait_for("a title bar above the window",
+                         lambda: title_bar_above(game.connection, game.window))
 
         player = Player(game)
         player.wait_for_next_piece()
@@ -62,7 +73,7 @@ class WaylandGameTest(unittest.TestCase):
         errors = game.program.errors()
         self.assertEqual(status, 0, errors)
         self.assertEqual(game.program.settings_now(), game.program.settings_before)
-        self.assertNoWordsOfItsOwn(errors)
+        self.assertEqual(errors, "")
 
     def test_nothing_to_draw_on_is_found_before_the_questions_and_named(self):
         # SDL's own setting that forbids it to draw through a renderer leaves it nothing to
@@ -73,11 +84,36 @@ class WaylandGameTest(unittest.TestCase):
         self.assertEqual(program.end_status(), 1)
         self.assertEqual(program.read_output(), b"")
         self.assertEqual(program.settings_now(), program.settings_before)
-        errors = program.errors()
-        ours = [line for line in errors.splitlines() if line not in LIBDECOR_WITHOUT_PLUGINS]
-        self.assertEqual(ours, ["blockfall cannot draw its window on this display.",
-                                "SDL found no way to draw into a window on this display."],
-                         errors)
+        self.assertEqual(program.errors(),
+                         "blockfall cannot draw its window on this display.\n"
+                         "SDL found no way to draw into a window on this display.\n")
+
+    def test_too_few_descriptors_for_the_window_are_named_before_the_questions(self):
+        if harness.under_sanitizer(BLOCKFALL):
+            self.skipTest("UndefinedBehaviorSanitizer tests memory through a pipe, which "
+                          "takes descriptors")
+        # Measured without this check: SDL could not draw at 4, the game crashed at 7, and
+        # at 9 it lost its connection to weston once the window was asked for.
+        for limit in (4, 7, 9):
+            with self.subTest(descriptors=limit):
+                program = harness.PtyProgram.__new__(harness.PtyProgram)
+                program.open_terminal()
+
+                def setup(limit=limit):
+                    harness.as_player_terminal()
+                    resource.setrlimit(resource.RLIMIT_NOFILE, (limit, limit))
+
+                program.start_program([BLOCKFALL], desktop.program_env(), program.slave, setup)
+                self.addCleanup(program.close)
+                self.assertEqual(program.end_status(), 1)
+                self.assertEqual(program.read_output(), b"")
+                self.assertEqual(program.settings_now(), program.settings_before)
+                # libdecor, short of descriptors for its plugin, may have its words first.
+                self.assertEqual(program.errors().splitlines()[-2:], [
+                    "blockfall could not open its window.",
+                    f"Too many open files: it may have only {limit} files open at once "
+                    f"(ulimit -n {limit}), too few for its window on Wayland. Start it again "
+                    "with a higher limit, such as ulimit -n 1024."])
 
 
 if __name__ == "__main__":

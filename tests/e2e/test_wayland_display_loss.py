@@ -14,7 +14,6 @@ import unittest
 
 import harness
 from game_screen import Game, window_on_screen
-from test_wayland import LIBDECOR_WITHOUT_PLUGINS
 
 BLOCKFALL = ""
 ROWS, COLS = 10, 10
@@ -31,9 +30,8 @@ class CompositorLossTest(unittest.TestCase):
         status = game.program.end_status()
         errors = game.program.errors()
         self.assertEqual(status, 1, errors)
-        ours = [line for line in errors.splitlines()
-                if line and line not in LIBDECOR_WITHOUT_PLUGINS]
-        self.assertEqual(ours, ["blockfall: the connection to the display was lost."], errors)
+        self.assertEqual([line for line in errors.splitlines() if line],
+                         ["blockfall: the connection to the display was lost."], errors)
         self.assertEqual(game.program.settings_now(), game.program.settings_before)
 
 

@@ -198,8 +198,17 @@ class Layout:
     def bright_pixels_above_preview(self, image):
         """Light pixels in the strip of the panel above the preview, where during play
         nothing is drawn: the summary line's glyphs show there."""
+        return self.bright_pixels(image, range(2, PREVIEW_CELL - 5))
+
+    def bright_pixels_below_preview(self, image):
+        """Light pixels in the strip of the panel below the preview, three preview cells
+        high, where only the score and the level are written."""
+        return self.bright_pixels(image, range(PREVIEW_CELL * 5, min(PREVIEW_CELL * 8,
+                                                                     image.height)))
+
+    def bright_pixels(self, image, rows):
         count = 0
-        for y in range(2, PREVIEW_CELL - 5):
+        for y in rows:
             for x in range(self.panel_left + 2, image.width):
                 red, green, blue = image.rgb(x, y)
                 count += red == green == blue and red >= 128

@@ -36,14 +36,19 @@ def wait_for(what, condition, timeout=5.0, interval=0.02):
 
 
 class XServer:
-    """A private Xvfb of the given screen size and colour depth; its display name is
-    free of races because the server picks it itself and reports it through -displayfd."""
+    """A private Xvfb of the given screen size and colour depth, and of further screens of
+    the sizes more_screens gives (screen 1 on); its display name is free of races because
+    the server picks it itself and reports it through -displayfd."""
 
-    def __init__(self, width=1280, height=1024, depth=24):
+    def __init__(self, width=1280, height=1024, depth=24, more_screens=()):
         self.width, self.height = width, height
+        screens = [f"{width}x{height}x{depth}"] + [f"{more_width}x{more_height}x{depth}"
+                                                   for more_width, more_height in more_screens]
         read_end, write_end = os.pipe()
         self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{width}x{height}x{depth}",
+            ["Xvfb", "-displayfd", str(write_end),
+             *(option for number, size in enumerate(screens)
+               for option in ("-screen", str(number), size)),
              "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
@@ -183,6 +188,12 @@ def read_display_number(read_end):
             raise RuntimeError("Xvfb did not start")
         number += chunk
     return number.decode().strip()
+
+
+def under_sanitizer(binary):
+    """Whether the program was built with AddressSanitizer or ThreadSanitizer."""
+    libraries = subprocess.run(["ldd", binary], capture_output=True, text=True).stdout
+    return "libasan" in libraries or "libtsan" in libraries
 
 
 def env_without_display(base=None):

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -29,6 +30,16 @@ constexpr std::u16string_view gameGlyphs = u"分数：等级：0123456789";
 constexpr char digits[] = "0123456789";
 constexpr int digitCount = 10;
 constexpr const char* chineseFontPackage = "fonts-wqy-zenhei";
+// Where Debian's Chinese font packages put their fonts, the game's own dependency first:
+// what the game still finds when fontconfig offers none with its glyphs (its
+// configuration missing, broken, or replaced through FONTCONFIG_FILE).
+constexpr const char* knownFontFiles[] = {
+    "/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc",
+    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+    "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+    "/usr/share/fonts/truetype/arphic/uming.ttc",
+    "/usr/share/fonts/truetype/arphic/ukai.ttc",
+};
 
 // Resolving a face takes milliseconds and opening a font a little less, so both are done
 // once per face and style; a frame's few texts repeat, so their images are kept too.
@@ -108,12 +119,25 @@ void warnUnopenedFont(const std::string& path) {
              "); the window's texts are drawn without glyphs.\n");
 }
 
-// fontconfig found no font at all: none is installed, or it could not read its files.
-void warnUnreadFonts() {
+std::string fontconfigFile() {
+    const char* file = std::getenv("FONTCONFIG_FILE");
+    return file != nullptr && *file != '\0' ? std::string(" (FONTCONFIG_FILE=") + file + ")" : "";
+}
+
+// No font at all: none installed, or none that could be read.
+void warnNoFont() {
     if (!canOpenFile("/")) {
         warnOnce("The installed fonts could not be read (" + std::string(std::strerror(errno)) +
                  "); the window's texts are drawn without glyphs.\n");
+        return;
     }
+    warnOnce(
+        "No font was found for the window's texts, so the score, the level and the summary "
+        "at the end are not shown: fontconfig's configuration" +
+        fontconfigFile() +
+        " lists no font, and none of the Chinese fonts of Debian's packages is installed. "
+        "Install one: sudo apt-get install " +
+        chineseFontPackage + "\n");
 }
 
 bool ttfStarted() {
@@ -155,9 +179,29 @@ std::optional<FontFile> fontFileOf(FcPattern* font) {
     return file;
 }
 
+// The first of the known font files that is there and has the game's glyphs, read
+// without fontconfig's configuration.
+std::optional<FontFile> knownFontFile() {
+    for (const char* path : knownFontFiles) {
+        int faces = 0;
+        FcPattern* font =
+            FcFreeTypeQuery(reinterpret_cast<const FcChar8*>(path), 0, nullptr, &faces);
+        if (font == nullptr) {
+            continue;
+        }
+        std::optional<FontFile> file = coversGameGlyphs(font) ? fontFileOf(font) : std::nullopt;
+        FcPatternDestroy(font);
+        if (file) {
+            return file;
+        }
+    }
+    return std::nullopt;
+}
+
 // fontconfig ranks the installed fonts by the face name (and its aliases) and by Chinese
 // support; the first of them with the game's glyphs wins, so a face name that is not
-// installed, such as "System", still gets a Chinese font. Without one, the best match.
+// installed, such as "System", still gets a Chinese font. Without one, a known font file
+// with them, and then the best match.
 FontFile findFontFile(std::u16string_view face) {
     FcPattern* pattern = FcPatternCreate();
     std::string family = toUtf8(codePoints(face));
@@ -170,21 +214,23 @@ FontFile findFontFile(std::u16string_view face) {
     FcResult result = FcResultNoMatch;
     FcFontSet* ranked = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
     FcPatternDestroy(pattern);
+    std::optional<FontFile> covering;
     std::optional<FontFile> best;
-    for (int i = 0; ranked != nullptr && i < ranked->nfont; ++i) {
+    for (int i = 0; ranked != nullptr && i < ranked->nfont && !covering; ++i) {
         std::optional<FontFile> file = fontFileOf(ranked->fonts[i]);
         if (file && coversGameGlyphs(ranked->fonts[i])) {
-            best = file;
-            break;
-        }
-        if (file && !best) {
+            covering = file;
+        } else if (file && !best) {
             best = file;
         }
     }
     if (ranked != nullptr) {
         FcFontSetDestroy(ranked);
     }
-    return best.value_or(FontFile{});
+    if (!covering) {
+        covering = knownFontFile();
+    }
+    return covering.value_or(best.value_or(FontFile{}));
 }
 
 struct ResolvedFace {
@@ -268,7 +314,7 @@ void openStyledFont(StyledFont& styled) {
     styled.averageWidth = width > 0 ? width : (styled.height + 1) / 2;
     const FontFile& file = fontFileFor(styled.style.face);
     if (file.path.empty()) {
-        warnUnreadFonts();
+        warnNoFont();
         return;
     }
     if (!ttfStarted()) {

@@ -12,7 +12,8 @@
 namespace fonts {
 
 // The installed font a face name stands for: the best fontconfig match for the name that
-// has the glyphs of the game's Chinese labels and digits. path is empty when no font is
+// has the glyphs of the game's Chinese labels and digits, else the first font of Debian's
+// Chinese font packages found where they install it. path is empty when no font is
 // installed at all.
 struct FontFile {
     std::string path;

@@ -22,12 +22,14 @@
 #include "picture/picture.h"
 #include "platform/backend.h"
 #include "platform/linux/console.h"
+#include "platform/linux/descriptors.h"
 #include "platform/linux/keys.h"
 #include "platform/linux/terminal.h"
 #include "platform/linux/threads.h"
 #include "platform/linux/wayland_connection.h"
 #include "platform/linux/x11_errors.h"
 #include "platform/linux/x11_keys.h"
+#include "platform/linux/x11_screen.h"
 #include "platform/shared/areas.h"
 #include "platform/shared/key_queue.h"
 #include "platform/shared/window_pacing.h"
@@ -349,8 +351,32 @@ std::string noDisplay(const std::string& reason) {
         reason);
 }
 
+// SDL's X11 driver opens two connections to the X server; without a descriptor for
+// each, SDL finds no display.
+constexpr int descriptorsForDisplay = 2;
+// Once SDL has started on Wayland, the window takes descriptors of its own (shared
+// memory pools, the renderer's driver, the keymap, libdecor's plugin): with fewer than 6
+// left, as measured on weston, SDL and Mesa fail, or crash, as the window opens; 8
+// leaves some to spare for another desktop's plugin.
+constexpr int descriptorsForWaylandWindow = 8;
+
+std::string noDisplayFound() {
+    if (std::optional<std::string> tooFew =
+            descriptors::tooFewFor(descriptorsForDisplay, "its connections to the display")) {
+        return failureText("could not connect to the display.", *tooFew);
+    }
+    return noDisplay(reasonOf("SDL found no display."));
+}
+
 std::string noWindow(const std::string& reason) {
     return failureText("could not open its window.", reason);
+}
+
+std::optional<std::string> tooFewForWindow() {
+    if (std::string_view(SDL_GetCurrentVideoDriver()) != "wayland") {
+        return std::nullopt;
+    }
+    return descriptors::tooFewFor(descriptorsForWaylandWindow, "its window on Wayland");
 }
 
 // SDL_VIDEODRIVER in the environment outweighs the drivers the game asks for, and may
@@ -397,11 +423,15 @@ bool startVideo(Shared& state) {
     x11_errors::endProcessAtDisplayFailure(programName());
     SDL_DisplayMode desktop{};
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
-        setPhase(state, Phase::Failed, noDisplay(reasonOf("SDL found no display.")));
+        setPhase(state, Phase::Failed, noDisplayFound());
         return false;
     }
     if (!onDesktop()) {
         setPhase(state, Phase::Failed, noDisplay(notOnDesktop()));
+        return false;
+    }
+    if (std::optional<std::string> tooFew = tooFewForWindow()) {
+        setPhase(state, Phase::Failed, noWindow(*tooFew));
         return false;
     }
     if (drawsItsOwnSurface(desktop)) {
@@ -462,6 +492,7 @@ void runVideo(Shared& state) {
     // A desktop or nothing: SDL would otherwise fall back to drawing off screen, or
     // take over a text console's frame buffer (SDL_VIDEODRIVER still may: see onDesktop).
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
+    x11_screen::keepToNamedScreen();
     if (!startVideo(state)) {
         SDL_Quit();
         return;
