@@ -96,7 +96,8 @@ def display_numbers():
         return [None]
     first, _, last = chosen.partition("-")
     if not (first.isdigit() and last.isdigit() and int(first) <= int(last)):
-        raise RuntimeError(f"BLOCKFALL_X_DISPLAYS is {chosen!r}; it must be FIRST-LAST, such as 100-199")
+        raise RuntimeError(
+            f"BLOCKFALL_X_DISPLAYS is {chosen!r}; it must be FIRST-LAST, such as 100-199")
     return range(int(first), int(last) + 1)
 
 
