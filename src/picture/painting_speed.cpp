@@ -105,8 +105,8 @@ void markChanged(std::ptrdiff_t first, std::ptrdiff_t last, Columns columns) {
     for (std::ptrdiff_t y = first - first % changeBandRows; y <= last; y += changeBandRows) {
         bandOf(y).columns.add(columns);
     }
-    while (changedFromTop < pictureHeight && bandOf(changedFromTop).columns.whole()) {
-        changedFromTop = std::min(pictureHeight, changedFromTop + changeBandRows);
+    while (changedFromTop < canvas.height && bandOf(changedFromTop).columns.whole()) {
+        changedFromTop = std::min(canvas.height, changedFromTop + changeBandRows);
     }
 }
 
@@ -125,16 +125,16 @@ void markDrawnOn(std::ptrdiff_t first, std::ptrdiff_t last, Columns columns) {
 
 void markAllChanged() {
     std::fill(changedBands.begin(), changedBands.end(), ChangedBand{allColumns(), 0});
-    changedFromTop = pictureHeight;
+    changedFromTop = canvas.height;
 }
 
 void forgetChanges() {
-    for (std::ptrdiff_t top = 0; top < pictureHeight; top += changeBandRows) {
+    for (std::ptrdiff_t top = 0; top < canvas.height; top += changeBandRows) {
         const Columns columns = bandOf(top).columns;
         if (!columns.any()) {
             continue;
         }
-        const std::ptrdiff_t end = std::min(pictureHeight, top + changeBandRows);
+        const std::ptrdiff_t end = std::min(canvas.height, top + changeBandRows);
         for (std::ptrdiff_t y = top; y < end; ++y) {
             rowDrawnOn[static_cast<std::size_t>(y)].add(columns);
         }
@@ -151,7 +151,7 @@ void updateDirectHeight() {
     if (waitingRows.count != 0) {
         height = std::min(height, waitingRows.nextRow);
     }
-    directHeight = changed ? height : 0;
+    canvas.directHeight = canvas.changed ? height : 0;
 }
 
 namespace {
@@ -297,7 +297,7 @@ void forgetStaleRows() {
 std::pair<const std::uint32_t*, std::uint16_t> builtRow(bool withRow, bool withColumns) {
     BuiltRow& built = builtRows[kindOfRow(withRow, withColumns)];
     if (built.number == 0) {
-        built.pixels.assign(static_cast<std::size_t>(pictureWidth), pendingClear.pixel);
+        built.pixels.assign(static_cast<std::size_t>(canvas.width), pendingClear.pixel);
         paintWaitingOn(built.pixels.data(), withRow, withColumns, allColumns());
         built.makings = makingsOf(withRow, withColumns);
         built.number = numberOfMakings(built.makings);
@@ -390,7 +390,7 @@ bool waitsAbove(std::ptrdiff_t row) {
 // with the grid later, as the board's other rows are, and only those columns differ.
 bool clearsAheadFor(std::ptrdiff_t first, Columns columns) {
     return first >= pendingClear.clearedRows && waitingRows.count == 0 &&
-           waitingColumns.count == 0 && (columns.right - columns.left + 1) * 4 <= pictureWidth;
+           waitingColumns.count == 0 && (columns.right - columns.left + 1) * 4 <= canvas.width;
 }
 
 void clearAhead(std::ptrdiff_t first, std::ptrdiff_t last, Columns columns) {
@@ -419,7 +419,7 @@ void clearAhead(std::ptrdiff_t first, std::ptrdiff_t last, Columns columns) {
 
 void paintWaitingFor(std::ptrdiff_t first, std::ptrdiff_t last) {
     if (waitsAbove(last)) {
-        paintWaitingThrough(std::min(pictureHeight - 1, std::max(last, first + bandRows - 1)));
+        paintWaitingThrough(std::min(canvas.height - 1, std::max(last, first + bandRows - 1)));
     }
 }
 
@@ -434,8 +434,8 @@ void prepareRows(std::ptrdiff_t first, std::ptrdiff_t last, Columns columns) {
 }
 
 void settleAll() {
-    if (pictureHeight > 0 && waitsAbove(pictureHeight - 1)) {
-        paintWaitingThrough(pictureHeight - 1);
+    if (canvas.height > 0 && waitsAbove(canvas.height - 1)) {
+        paintWaitingThrough(canvas.height - 1);
     }
     updateDirectHeight();
 }
@@ -495,9 +495,9 @@ void forgetWaiting() {
     waitingColumns.count = 0;
     waitingRows.count = 0;
     // Only rows the clear still waits for can hold columns it painted ahead.
-    const std::ptrdiff_t pending = std::min(pendingClear.clearedRows, pictureHeight);
+    const std::ptrdiff_t pending = std::min(pendingClear.clearedRows, canvas.height);
     std::fill(clearedAhead.begin() + pending, clearedAhead.end(), Columns{});
-    pendingClear.clearedRows = pictureHeight;
+    pendingClear.clearedRows = canvas.height;
     updateDirectHeight();
 }
 
@@ -507,11 +507,11 @@ void waitClear(std::uint32_t pixel) {
 
 void startBands() {
     changedBands.assign(
-        static_cast<std::size_t>((pictureHeight + changeBandRows - 1) / changeBandRows), {});
+        static_cast<std::size_t>((canvas.height + changeBandRows - 1) / changeBandRows), {});
     markAllChanged();
-    rowBuiltFrom.assign(static_cast<std::size_t>(pictureHeight), 0);
-    rowDrawnOn.assign(static_cast<std::size_t>(pictureHeight), {});
-    clearedAhead.assign(static_cast<std::size_t>(pictureHeight), {});
+    rowBuiltFrom.assign(static_cast<std::size_t>(canvas.height), 0);
+    rowDrawnOn.assign(static_cast<std::size_t>(canvas.height), {});
+    clearedAhead.assign(static_cast<std::size_t>(canvas.height), {});
     forgetMakings();
     forgetWaiting();
 }

@@ -11,10 +11,12 @@
 // do: that is picture.cpp's.
 //
 // The machinery reads the picture's size and pixels and sets the rows the inline paths
-// paint in, so those few of picture.cpp's variables are declared here. Their addresses
-// are never taken and the Release build's link-time optimisation sees every use of them,
-// so the compiler keeps them in registers across a frame's calls just as it keeps
-// picture.cpp's file-local ones.
+// paint in: that state is one Canvas, defined in picture.cpp, that both files name rather
+// than hand to every function as an argument. There is only one picture; the address of
+// its Canvas is never taken, and the Release build's link-time optimisation sees every use
+// of it, so the frame's inlined drawing calls keep its fields in registers as they keep
+// picture.cpp's file-local variables, and an argument would only take one more register in
+// every out-of-line call.
 
 #include <algorithm>
 #include <cstddef>
@@ -24,16 +26,28 @@ namespace picture {
 
 // ---- The state the machinery shares with picture.cpp -------------------------
 
-extern std::ptrdiff_t pictureWidth;
-extern std::ptrdiff_t pictureHeight;
-extern std::uint32_t* pixelData;
-// Set by every operation that may change the pixels since the revision was last asked for.
-extern bool changed;
-// The rows the drawing calls' inline paths paint in (set by updateDirectHeight).
-extern std::ptrdiff_t directHeight;
+// The picture's size and pixels, and the two flags of the drawing calls' inline paths.
+struct Canvas {
+    std::ptrdiff_t width = 0;
+    std::ptrdiff_t height = 0;
+    std::uint32_t* pixels = nullptr;
+    // Set by every operation that may change the pixels, and folded into the revision when
+    // it is asked for: a store with no load, where a count would chain one operation's
+    // increment to the next. Only the out-of-line paths set it: until it is set,
+    // directHeight is 0 and every drawing call takes one of them, so the inline paths,
+    // which make most of a frame's calls, never need to.
+    bool changed = false;
+    // The rows the drawing calls' inline paths paint in: all of the picture's, or those
+    // above the first row where a clear or long columns wait (set by updateDirectHeight).
+    // Calls that reach further go out of line, where the clear and the columns are
+    // painted first down to the rows they need.
+    std::ptrdiff_t directHeight = 0;
+};
+
+extern Canvas canvas;
 
 inline std::uint32_t* rowAt(std::ptrdiff_t y) {
-    return pixelData + y * pictureWidth;
+    return canvas.pixels + y * canvas.width;
 }
 
 // ---- What waits, and the changed columns --------------------------------------
@@ -49,7 +63,7 @@ struct Columns {
     std::ptrdiff_t right = -1;
 
     bool any() const { return left <= right; }
-    bool whole() const { return left == 0 && right == pictureWidth - 1; }
+    bool whole() const { return left == 0 && right == canvas.width - 1; }
     void add(Columns more) {
         if (!more.any()) {
             return;
@@ -60,10 +74,10 @@ struct Columns {
 };
 
 inline Columns allColumns() {
-    return {0, pictureWidth - 1};
+    return {0, canvas.width - 1};
 }
 
-// For a new picture of pictureWidth x pictureHeight pixels: nothing waits, and every band
+// For a new picture of canvas.width x canvas.height pixels: nothing waits, and every band
 // has changed.
 void startBands();
 // A clear of the whole picture to the pixel given waits.
@@ -129,7 +143,7 @@ inline void fillSpan(std::uint32_t* out, std::ptrdiff_t count, std::uint32_t pix
 
 // A column of four pixels, the side of a 3-pixel cell, takes four stores and no loop.
 inline void fillColumn(std::uint32_t* out, std::ptrdiff_t count, std::uint32_t pixel) {
-    const std::ptrdiff_t stride = pictureWidth;
+    const std::ptrdiff_t stride = canvas.width;
     if (count == 4) {
         out[0] = pixel;
         out[stride] = pixel;

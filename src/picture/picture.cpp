@@ -52,21 +52,9 @@ std::uint64_t fillPixel = 0;
 
 }  // namespace
 
-// The picture's size, its pixels and the two below, which the speed machinery reads too
-// (see painting_speed.h).
-std::ptrdiff_t pictureWidth = 0;
-std::ptrdiff_t pictureHeight = 0;
-std::uint32_t* pixelData = nullptr;
-// Set by every operation that may change the pixels, and folded into the revision when it
-// is asked for: a store with no load, where a count would chain one operation's increment
-// to the next. Only the out-of-line paths set it: until it is set, directHeight is 0 and
-// every drawing call takes one of them, so the inline paths, which make most of a
-// frame's calls, never need to.
-bool changed = false;
-// The rows the drawing calls' inline paths paint in: all of the picture's, or those above
-// the first row where a clear or long columns wait. Calls that reach further go out of
-// line, where the clear and the columns are painted first down to the rows they need.
-std::ptrdiff_t directHeight = 0;
+// The picture's size, its pixels and the flags the inline paths read, which the speed
+// machinery reads and sets too (see painting_speed.h).
+Canvas canvas;
 
 namespace {
 
@@ -112,9 +100,9 @@ bool below(long long value, std::ptrdiff_t limit) {
 // A horizontal line that is long, not wholly inside the picture, or drawn on rows where
 // something waits. A long one waits itself.
 [[gnu::noinline, gnu::cold]] void horizontalLineOutOfLine(int left, int right, int y) {
-    changed = true;
-    const std::ptrdiff_t width = pictureWidth;
-    if (y < 0 || y >= pictureHeight || right < 0 || left >= width) {
+    canvas.changed = true;
+    const std::ptrdiff_t width = canvas.width;
+    if (y < 0 || y >= canvas.height || right < 0 || left >= width) {
         return;
     }
     const std::ptrdiff_t first = std::max(left, 0);
@@ -131,9 +119,9 @@ bool below(long long value, std::ptrdiff_t limit) {
 // A vertical line that is long, not wholly inside the picture, or drawn on rows where
 // something waits. A long one waits itself.
 [[gnu::noinline, gnu::cold]] void verticalLineOutOfLine(int x, int top, int bottom) {
-    changed = true;
-    const std::ptrdiff_t height = pictureHeight;
-    if (x < 0 || x >= pictureWidth || bottom < 0 || top >= height) {
+    canvas.changed = true;
+    const std::ptrdiff_t height = canvas.height;
+    if (x < 0 || x >= canvas.width || bottom < 0 || top >= height) {
         return;
     }
     const std::ptrdiff_t first = std::max(top, 0);
@@ -151,7 +139,7 @@ bool below(long long value, std::ptrdiff_t limit) {
 // left to right; those are painted here, inline in the caller, and tested in that order
 // first, which takes fewer instructions than putting the ends in order.
 void horizontalLine(int x1, int x2, int y) {
-    if (x1 >= 0 && x1 <= x2 && x2 < pictureWidth && below(y, directHeight)) [[likely]] {
+    if (x1 >= 0 && x1 <= x2 && x2 < canvas.width && below(y, canvas.directHeight)) [[likely]] {
         fillSpan(rowAt(y) + x1, x2 - x1 + 1, static_cast<std::uint32_t>(linePixel));
     } else {
         horizontalLineOutOfLine(std::min(x1, x2), std::max(x1, x2), y);
@@ -160,7 +148,7 @@ void horizontalLine(int x1, int x2, int y) {
 
 // The game draws its short vertical lines upwards, from y1 below to y2 above.
 void verticalLine(int x, int y1, int y2) {
-    if (y2 >= 0 && y2 <= y1 && y1 < directHeight && below(x, pictureWidth) &&
+    if (y2 >= 0 && y2 <= y1 && y1 < canvas.directHeight && below(x, canvas.width) &&
         y1 - y2 < longLine - 1) [[likely]] {
         fillColumn(rowAt(y2) + x, y1 - y2 + 1, static_cast<std::uint32_t>(linePixel));
     } else {
@@ -174,7 +162,7 @@ void verticalLine(int x, int y1, int y2) {
     const std::uint32_t ring = static_cast<std::uint32_t>(linePixel);
     const std::uint32_t inside = static_cast<std::uint32_t>(fillPixel);
     const std::ptrdiff_t count = x1 - x0 + 1;
-    const std::ptrdiff_t stride = pictureWidth;
+    const std::ptrdiff_t stride = canvas.width;
     std::uint32_t* row = rowAt(y0) + x0;
     fillSpan(row, count, ring);
     for (int y = y0 + 1; y < y1; ++y) {
@@ -195,7 +183,7 @@ void verticalLine(int x, int y1, int y2) {
 void paintSolidRectangle(int x0, int y0, int x1, int y1) {
     const std::uint32_t pixel = static_cast<std::uint32_t>(fillPixel);
     const std::ptrdiff_t count = x1 - x0 + 1;
-    const std::ptrdiff_t stride = pictureWidth;
+    const std::ptrdiff_t stride = canvas.width;
     std::uint32_t* row = rowAt(y0) + x0;
     int rows = y1 - y0 + 1;
     if (count == 4 && rows == 4) {
@@ -219,8 +207,8 @@ void paintSolidRectangle(int x0, int y0, int x1, int y1) {
 // side of the ring is painted where it is inside. None of x0 + 1, x1 - 1, y0 + 1 and y1 - 1
 // can overflow under these bounds.
 void paintClippedRectangle(int x0, int y0, int x1, int y1) {
-    const int width = static_cast<int>(pictureWidth);
-    const int height = static_cast<int>(pictureHeight);
+    const int width = static_cast<int>(canvas.width);
+    const int height = static_cast<int>(canvas.height);
     const int first = std::max(x0, 0);
     const int last = std::min(x1, width - 1);
     const int insideFirst = std::max(x0 + 1, 0);
@@ -248,9 +236,9 @@ void paintClippedRectangle(int x0, int y0, int x1, int y1) {
 
 // A rectangle that is not wholly inside the picture, or drawn while columns wait.
 [[gnu::noinline, gnu::cold]] void rectangleOutOfLine(int x0, int y0, int x1, int y1) {
-    changed = true;
-    const std::ptrdiff_t width = pictureWidth;
-    const std::ptrdiff_t height = pictureHeight;
+    canvas.changed = true;
+    const std::ptrdiff_t width = canvas.width;
+    const std::ptrdiff_t height = canvas.height;
     if (x1 < 0 || x0 >= width || y1 < 0 || y0 >= height) {
         return;
     }
@@ -315,12 +303,12 @@ void recordText(int x, int y, std::u16string_view text) {
 // Paints the text's opaque box with its glyphs; returns the box's width.
 int paintText(int x, int y, std::u16string_view text) {
     const glyphs::TextImage& image = glyphs::renderText(current.state.textStyle, text);
-    Range columns = clip(x, static_cast<long long>(x) + image.width - 1, pictureWidth);
-    Range rows = clip(y, static_cast<long long>(y) + image.height - 1, pictureHeight);
+    Range columns = clip(x, static_cast<long long>(x) + image.width - 1, canvas.width);
+    Range rows = clip(y, static_cast<long long>(y) + image.height - 1, canvas.height);
     if (columns.empty() || rows.empty()) {
         return image.width;
     }
-    changed = true;
+    canvas.changed = true;
     recordText(x, y, text);
     prepareRows(
         static_cast<std::ptrdiff_t>(rows.first), static_cast<std::ptrdiff_t>(rows.last),
@@ -346,12 +334,12 @@ constexpr std::size_t maxFaceLength = 31;
 // ---- 3. The operations -----------------------------------------------------
 
 void open(int width, int height) {
-    pictureWidth = std::max(width, 0);
-    pictureHeight = std::max(height, 0);
-    current.pixels.assign(static_cast<std::size_t>(pictureWidth * pictureHeight),
+    canvas.width = std::max(width, 0);
+    canvas.height = std::max(height, 0);
+    current.pixels.assign(static_cast<std::size_t>(canvas.width * canvas.height),
                           toPixel(0x000000));
-    pixelData = current.pixels.data();
-    changed = true;
+    canvas.pixels = current.pixels.data();
+    canvas.changed = true;
     startBands();
     current.state = DrawingState{};
     current.texts.clear();
@@ -360,7 +348,7 @@ void open(int width, int height) {
 }
 
 void clear() {
-    changed = true;
+    canvas.changed = true;
     current.texts.clear();
     forgetWaiting();
     waitClear(toPixel(current.state.backgroundColor));
@@ -378,8 +366,8 @@ void setLineAndTextColor(Color color) {
 // The game draws its rectangles inside the picture with their corners in order: those are
 // painted inline in the caller, and tested in that order first.
 void rectangle(int left, int top, int right, int bottom) {
-    if (left >= 0 && top >= 0 && left <= right && top <= bottom && right < pictureWidth &&
-        bottom < directHeight) [[likely]] {
+    if (left >= 0 && top >= 0 && left <= right && top <= bottom && right < canvas.width &&
+        bottom < canvas.directHeight) [[likely]] {
         if (linePixel == fillPixel) [[likely]] {
             paintSolidRectangle(left, top, right, bottom);
         } else {
@@ -397,11 +385,11 @@ void line(int x1, int y1, int x2, int y2) {
     } else if (x1 == x2) {
         verticalLine(x1, y1, y2);
     } else {
-        changed = true;
+        canvas.changed = true;
         settleAll();
         markAllChanged();
         updateDirectHeight();
-        paintSlantedLine(pixelData, pictureWidth, pictureHeight, x1, y1, x2, y2,
+        paintSlantedLine(canvas.pixels, canvas.width, canvas.height, x1, y1, x2, y2,
                          static_cast<std::uint32_t>(linePixel));
     }
 }
@@ -427,14 +415,14 @@ const std::vector<ShownText>& texts() {
 }
 
 int width() {
-    return static_cast<int>(pictureWidth);
+    return static_cast<int>(canvas.width);
 }
 int height() {
-    return static_cast<int>(pictureHeight);
+    return static_cast<int>(canvas.height);
 }
 const std::uint32_t* pixels() {
     settleAll();
-    return pixelData;
+    return canvas.pixels;
 }
 
 Color pixelAt(int x, int y) {
@@ -449,9 +437,9 @@ const DrawingState& drawingState() {
     return current.state;
 }
 std::uint64_t revision() {
-    if (changed) {
-        changed = false;
-        directHeight = 0;
+    if (canvas.changed) {
+        canvas.changed = false;
+        canvas.directHeight = 0;
         ++current.revision;
     }
     return current.revision;
@@ -512,13 +500,13 @@ struct AreaBuilder {
 // waits to be painted is painted a band ahead of the comparison, which then reads it from
 // the nearest caches.
 std::vector<Area> copyChangesTo(std::uint32_t* shown, std::ptrdiff_t rowPixels, ShownHolds holds) {
-    const std::ptrdiff_t width = pictureWidth;
+    const std::ptrdiff_t width = canvas.width;
     AreaBuilder builder;
     if (width == 0) {
         return builder.areas;
     }
-    for (std::ptrdiff_t top = 0; top < pictureHeight; top += changeBandRows) {
-        const std::ptrdiff_t bottom = std::min(pictureHeight, top + changeBandRows) - 1;
+    for (std::ptrdiff_t top = 0; top < canvas.height; top += changeBandRows) {
+        const std::ptrdiff_t bottom = std::min(canvas.height, top + changeBandRows) - 1;
         // Painting what waits may flag the band.
         paintWaitingFor(top, bottom);
         const Columns compared =

@@ -39,6 +39,9 @@ def close_connection(connection):
 class DisplayLossTest(unittest.TestCase):
     def setUp(self):
         self.server = harness.XServer(1280, 1024)
+        # After the server is stopped: even a killed one leaves no socket behind.
+        self.addCleanup(lambda: self.assertFalse(self.server.left_dead_socket(),
+                                                 f"a dead {self.server.socket_path()} is left"))
         self.addCleanup(self.server.stop)
 
     def freeze_server(self):

@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """blockfall on Wayland when the compositor goes away during play (weston killed): the
 program ends at once with status 1, says so in one line, and leaves the terminal as it
-found it, as it does when an X server goes away (test_display_loss.py). The test ends
-the weston that scripts/lib/with-weston started for it, so it runs under one of its own.
+found it, as it does when an X server goes away (test_display_loss.py); weston's own
+helpers end with it and are reaped. The test ends the weston that scripts/lib/with-weston
+started for it, so it runs under one of its own.
 
 Usage: scripts/lib/with-weston test_wayland_display_loss.py PATH_TO_BLOCKFALL
 """
@@ -26,7 +27,16 @@ class CompositorLossTest(unittest.TestCase):
         self.addCleanup(game.close)
         game.wait_for_first_piece()
         self.assertTrue(game.program.in_raw_mode())
+        helpers = desktop.compositor_helpers()
+        self.assertTrue(helpers, "weston started no desktop shell")
         os.kill(desktop.compositor_pid(), signal.SIGKILL)
+        # They end with their compositor and are reaped by the desktop's own processes,
+        # never left to init, which may keep them as zombies.
+        def reaped_within_the_desktop():
+            parents = [harness.parent_of(pid) for pid in helpers]
+            self.assertNotIn(1, parents, "weston's helpers were left to init")
+            return parents == [None] * len(helpers)
+        harness.wait_for("weston's helpers to be reaped", reaped_within_the_desktop)
         status = game.program.end_status()
         errors = game.program.errors()
         self.assertEqual(status, 1, errors)

@@ -104,6 +104,8 @@ TEST_F(Facts, ScreenIsDrawnWhereAndInTheColoursTheFactsSay) {
     typeBoardSize(10, 10);
     stopAt(1);
     playUntilStopped();
+    // Every pixel read below is the window's: a game that ended at the prompt has none.
+    ASSERT_TRUE(testPlatform::windowOpened()) << testPlatform::consoleOutputText();
     const int cell = cellSize;
     const int panelLeft = boardCols * cell;
     EXPECT_EQ(picture::width() - panelLeft, facts()["panelWidth"].integer);

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "named_cases.h"
 #include "picture/picture.h"
 
 namespace {
@@ -83,6 +84,32 @@ TEST_F(CopyChanges, JoinsNearChangesAndKeepsFarOnesApart) {
     EXPECT_EQ(copyChanges(), (std::vector<picture::Area>{{2, 1, 30, 10}, {10, 50, 3, 3}}));
     expectShowsThePicture(shown);
 }
+
+// Two changed rows: as far apart as still makes one area, and one row further.
+struct RowsApartCase {
+    const char* name;
+    int rowsApart;
+    std::vector<picture::Area> areas;
+};
+
+using namedCases::PrintTo;
+
+const RowsApartCase rowsApartCases[] = {
+    {"SixteenApartAreOneArea", 16, {{2, 10, 30, 17}}},
+    {"SeventeenApartAreTwo", 17, {{2, 10, 2, 1}, {30, 27, 2, 1}}},
+};
+
+class ChangedRowsApart : public CopyChanges, public testing::WithParamInterface<RowsApartCase> {};
+
+TEST_P(ChangedRowsApart, AreJoinedUpToTheGap) {
+    drawSolid(2, 10, 3, 10);
+    drawSolid(30, 10 + GetParam().rowsApart, 31, 10 + GetParam().rowsApart);
+    EXPECT_EQ(copyChanges(), GetParam().areas);
+    expectShowsThePicture(shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Gaps, ChangedRowsApart, testing::ValuesIn(rowsApartCases),
+                         namedCases::byName);
 
 TEST_F(CopyChanges, CopiesAllThatARedrawChanged) {
     drawSolid(0, 0, width - 1, height - 1);
@@ -251,6 +278,32 @@ TEST_F(CopyChanges, LongLinesThatWaitKeepTheOrderTheyWereDrawnIn) {
     EXPECT_EQ(picture::pixelAt(30, 10), second);
     EXPECT_EQ(picture::pixelAt(30, 20), second);
     EXPECT_EQ(picture::pixelAt(40, 20), first);
+}
+
+// A narrow shape just after a clear gets the clear in its own columns; long columns then
+// wait over it, and a long row over them all: along the row, only the row shows, on the
+// column just left of the shape too.
+TEST_F(CopyChanges, ARowOverWaitingColumnsCoversThemBesideANarrowShape) {
+    constexpr Color shapeColor = 0x0000FF;
+    constexpr Color columnColor = 0x00FF00;
+    constexpr Color rowColor = 0xFF0000;
+    constexpr int rowY = 25;
+    picture::clear();
+    picture::setFillColor(shapeColor);
+    picture::setLineAndTextColor(shapeColor);
+    picture::rectangle(41, 20, 50, 29);
+    picture::setLineAndTextColor(columnColor);
+    for (int x = 0; x < width; x += 10) {
+        picture::line(x, height - 1, x, 0);
+    }
+    picture::setLineAndTextColor(rowColor);
+    picture::line(0, rowY, width - 1, rowY);
+    for (int x = 0; x < width; ++x) {
+        ASSERT_EQ(picture::pixelAt(x, rowY), rowColor) << "at " << x;
+    }
+    EXPECT_EQ(picture::pixelAt(40, 22), columnColor);
+    EXPECT_EQ(picture::pixelAt(45, 22), shapeColor);
+    EXPECT_EQ(picture::pixelAt(50, 22), columnColor);
 }
 
 }  // namespace

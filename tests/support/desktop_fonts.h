@@ -1,9 +1,6 @@
 #pragma once
-// fonts::hasGlyphs of the build's desktop backend, for the tests that skip what no
-// installed font can show. Only the desktops run the suites.
+// fonts::hasGlyphs of the build's backend, for the tests that skip what no installed font
+// can show: the header its CMakeLists.txt names when it adds the game's suites
+// (blockfall_add_game_suites in the top CMakeLists.txt).
 
-#ifdef _WIN32
-#include "platform/windows/fonts.h"
-#else
-#include "platform/linux/fonts.h"
-#endif
+#include BLOCKFALL_FONTS_HEADER

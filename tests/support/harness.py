@@ -38,28 +38,20 @@ def wait_for(what, condition, timeout=5.0, interval=0.02):
 class XServer:
     """A private Xvfb of the given screen size and colour depth, and of further screens of
     the sizes more_screens gives (screen 1 on); its display name is free of races because
-    the server picks it itself and reports it through -displayfd."""
+    the server picks it itself and reports it through -displayfd: the first free display
+    from :0 up, or from those BLOCKFALL_X_DISPLAYS names (FIRST-LAST, such as 100-199),
+    tried in turn."""
 
     def __init__(self, width=1280, height=1024, depth=24, more_screens=()):
         self.width, self.height = width, height
         screens = [f"{width}x{height}x{depth}"] + [f"{more_width}x{more_height}x{depth}"
                                                    for more_width, more_height in more_screens]
-        read_end, write_end = os.pipe()
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end),
-             *(option for number, size in enumerate(screens)
-               for option in ("-screen", str(number), size)),
-             "-nolisten", "tcp", "-noreset"],
-            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        try:
-            self.name = ":" + read_display_number(read_end)
-        except RuntimeError:
-            self.process.kill()
-            self.process.wait()
-            raise
-        finally:
-            os.close(read_end)
+        for display_number in display_numbers():
+            self.process, name = start_xvfb(display_number, screens)
+            if name is not None:
+                self.name = ":" + name
+                return
+        raise RuntimeError(f"Xvfb did not start on any of {display_range_text()}")
 
     def env(self, base=None):
         """An environment whose DISPLAY is this server."""
@@ -78,6 +70,65 @@ class XServer:
     def stop(self):
         self.process.terminate()
         self.process.wait()
+        self.remove_dead_socket()
+
+    def remove_dead_socket(self):
+        """A server that was killed leaves its socket file behind, which no one listens on
+        any more: removed, so that killing servers on purpose leaves nothing in /tmp."""
+        if self.left_dead_socket():
+            os.unlink(self.socket_path())
+
+    def left_dead_socket(self):
+        try:
+            with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as client:
+                client.connect(self.socket_path())
+        except ConnectionRefusedError:
+            return True
+        except OSError:
+            pass  # no socket file
+        return False  # or one a live server answers on (the display taken again since)
+
+    def socket_path(self):
+        return f"/tmp/.X11-unix/X{self.name[1:]}"
+
+
+def display_numbers():
+    """None (Xvfb picks the first free display) unless BLOCKFALL_X_DISPLAYS names a range."""
+    chosen = os.environ.get("BLOCKFALL_X_DISPLAYS")
+    if not chosen:
+        return [None]
+    first, _, last = chosen.partition("-")
+    if not (first.isdigit() and last.isdigit() and int(first) <= int(last)):
+        raise RuntimeError(
+            f"BLOCKFALL_X_DISPLAYS is {chosen!r}; it must be FIRST-LAST, such as 100-199")
+    return range(int(first), int(last) + 1)
+
+
+def display_range_text():
+    return os.environ.get("BLOCKFALL_X_DISPLAYS") or "the displays from :0 up"
+
+
+def start_xvfb(display_number, screens):
+    """Xvfb with the screens given (WIDTHxHEIGHTxDEPTH each) on the display given (any free
+    one for None), and the display's number once it is ready; None for the number when it
+    did not start (that display taken)."""
+    read_end, write_end = os.pipe()
+    chosen = [] if display_number is None else [f":{display_number}"]
+    process = subprocess.Popen(
+        ["Xvfb", *chosen, "-displayfd", str(write_end),
+         *(option for number, size in enumerate(screens)
+           for option in ("-screen", str(number), size)),
+         "-nolisten", "tcp", "-noreset"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    try:
+        return process, read_display_number(read_end)
+    except RuntimeError:
+        process.kill()
+        process.wait()
+        return process, None
+    finally:
+        os.close(read_end)
 
 
 class WestonDesktop:
@@ -112,6 +163,11 @@ class WestonDesktop:
             credentials = client.getsockopt(socket.SOL_SOCKET, socket.SO_PEERCRED,
                                             struct.calcsize("3i"))
         return struct.unpack("3i", credentials)[0]
+
+    @staticmethod
+    def compositor_helpers():
+        """The processes the compositor started (its desktop shell)."""
+        return children_of(WestonDesktop.compositor_pid())
 
     def find_window(self, connection, pid=None, title=None):
         """The window that locate finds on the compositor's screen, as a Surface; the
@@ -194,6 +250,22 @@ def under_sanitizer(binary):
     """Whether the program was built with AddressSanitizer or ThreadSanitizer."""
     libraries = subprocess.run(["ldd", binary], capture_output=True, text=True).stdout
     return "libasan" in libraries or "libtsan" in libraries
+
+
+def parent_of(pid):
+    """The process's parent, as /proc tells it; None once it is gone (ended and reaped)."""
+    try:
+        with open(f"/proc/{pid}/stat") as stat:
+            # The parent's pid follows the state, after the name in parentheses.
+            return int(stat.read().rsplit(")", 1)[1].split()[1])
+    except (OSError, IndexError, ValueError):
+        return None
+
+
+def children_of(pid):
+    """The processes whose parent is pid."""
+    return [int(entry) for entry in os.listdir("/proc")
+            if entry.isdigit() and parent_of(entry) == pid]
 
 
 def env_without_display(base=None):

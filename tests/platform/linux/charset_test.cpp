@@ -61,6 +61,11 @@ const ConversionCase sameBothWays[] = {
 const ConversionCase intoTheSetOnly[] = {
     {"MissingFromGbkBecomesAQuestionMark", "GBK", "a😀b", "a?b"},
     {"MissingFromGb2312BecomesAQuestionMark", "GB2312", "€中", "?\xd6\xd0"},
+    // U+10FFFD, of the last plane: its UTF-8 starts with the highest lead byte, 0xF4.
+    {"LastPlaneMissingFromGbkBecomesOneQuestionMark", "GBK",
+     "a\xf4\x8f\xbf\xbd"
+     "b",
+     "a?b"},
     {"BrokenUtf8BecomesAQuestionMark", "GB18030",
      "a\xff\xe4"
      "b",
