@@ -137,7 +137,10 @@ using console::pendingCodes;
 bool takeWaitingRecords() {
     HANDLE input = console::keyInputHandle;
     DWORD waiting = 0;
+    // The input handle is signalled while records wait: asking it costs far less than
+    // asking the console's host how many there are, which the game would do every frame.
     if (!pendingCodes.empty() || !console::hasConsole() ||
+        WaitForSingleObject(input, 0) != WAIT_OBJECT_0 ||
         !GetNumberOfConsoleInputEvents(input, &waiting) || waiting == 0) {
         return !pendingCodes.empty();
     }
@@ -154,8 +157,12 @@ bool takeWaitingRecords() {
     return !pendingCodes.empty();
 }
 
-// The window's keys first, then the console's: both reach pendingCodes.
+// The window's keys first, then the console's: both reach pendingCodes. Codes already
+// taken are read first; the messages wait for the next call or wait.
 bool takeWaitingKeys() {
+    if (!pendingCodes.empty()) {
+        return true;
+    }
     window::takeMessages();
     return takeWaitingRecords();
 }
