@@ -1,9 +1,9 @@
 // The backend's keys, clock, sleeps and console streams on Windows (platform/backend.h),
 // and the console around the game.
 //
-//   the console: its key input (or, without one, a queue for the window's keys), its
-//   window, and the ways out that must restore it
-//   console keys: the key records decoded, the wait on the console input
+//   the console: its key input, its window, and the ways out that must restore it
+//   keys: the window's and the console's records decoded into one queue, the wait on
+//   the console input and the window's messages at once
 //   clocks, sleep and the console streams
 
 #include "platform/windows/console.h"
@@ -22,15 +22,16 @@
 #include "platform/shared/key_queue.h"
 #include "platform/windows/console_text.h"
 #include "platform/windows/key_records.h"
+#include "platform/windows/window.h"
 
 namespace console {
 namespace {
 
 // The game thread reads the console's key records in batches of this many.
 constexpr DWORD recordsPerRead = 64;
-// The console input grows with every record written to it; a flood of keys into the
-// window stops here instead of growing it without end.
-constexpr DWORD mostWaitingRecords = 2048;
+// The codes taken and not yet read; a flood of keys stops here instead of growing the
+// queue without end.
+constexpr std::size_t mostWaitingCodes = KeyQueue::capacity;
 // The sleeps and waits are asked for in milliseconds; without this the system rounds
 // them up to its clock tick, about 16 ms, which would stretch every tick of the game.
 constexpr UINT timerResolutionMilliseconds = 1;
@@ -62,33 +63,33 @@ void restoreAtExit() {
     timeEndPeriod(timerResolutionMilliseconds);
 }
 
-// The window's keys when there is no console. Never destroyed: the window thread may
-// push into it until the very end.
-KeyQueue& windowKeys() {
-    static KeyQueue& keys = *new KeyQueue;
-    return keys;
-}
+// The game thread's own: codes of the keys taken from the window and the console input,
+// in the order they came, each key's codes together.
+std::deque<int> pendingCodes;
+// Whether a code was read since the picture was last published.
+bool keyTaken = false;
 
 bool hasConsole() {
     return keyInputHandle != INVALID_HANDLE_VALUE;
 }
 
+void takeCodes(const KEY_EVENT_RECORD& key) {
+    const std::vector<int> codes = keyRecords::codesOf(key);
+    if (pendingCodes.size() + codes.size() <= mostWaitingCodes) {
+        pendingCodes.insert(pendingCodes.end(), codes.begin(), codes.end());
+    }
+}
+
 }  // namespace
 
 void passKey(const KEY_EVENT_RECORD& key) {
-    if (!hasConsole()) {
-        windowKeys().push(keyRecords::codesOf(key));
-        return;
-    }
-    DWORD waiting = 0;
-    if (!GetNumberOfConsoleInputEvents(keyInputHandle, &waiting) || waiting >= mostWaitingRecords) {
-        return;
-    }
-    INPUT_RECORD record{};
-    record.EventType = KEY_EVENT;
-    record.Event.KeyEvent = key;
-    DWORD written = 0;
-    WriteConsoleInputW(keyInputHandle, &record, 1, &written);
+    takeCodes(key);
+}
+
+bool keyTakenSincePublish() {
+    const bool taken = keyTaken;
+    keyTaken = false;
+    return taken;
 }
 
 // The console's input mode stays as the player's command prompt left it: the key records
@@ -123,15 +124,18 @@ void restore() {
 
 namespace {
 
-// The game thread's own: codes of keys already taken from the console input.
-std::deque<int> pendingCodes;
+using console::pendingCodes;
 
 // Takes the records that are waiting, up to one batch, without blocking; returns whether
 // a code is pending. Records that are no key presses are dropped here.
 bool takeWaitingRecords() {
     HANDLE input = console::keyInputHandle;
     DWORD waiting = 0;
-    if (!pendingCodes.empty() || !GetNumberOfConsoleInputEvents(input, &waiting) || waiting == 0) {
+    // The input handle is signalled while records wait: asking it costs far less than
+    // asking the console's host how many there are, which the game would do every frame.
+    if (!pendingCodes.empty() || !console::hasConsole() ||
+        WaitForSingleObject(input, 0) != WAIT_OBJECT_0 ||
+        !GetNumberOfConsoleInputEvents(input, &waiting) || waiting == 0) {
         return !pendingCodes.empty();
     }
     INPUT_RECORD records[console::recordsPerRead];
@@ -141,17 +145,26 @@ bool takeWaitingRecords() {
     }
     for (DWORD index = 0; index < read; ++index) {
         if (records[index].EventType == KEY_EVENT) {
-            for (int code : keyRecords::codesOf(records[index].Event.KeyEvent)) {
-                pendingCodes.push_back(code);
-            }
+            console::takeCodes(records[index].Event.KeyEvent);
         }
     }
     return !pendingCodes.empty();
 }
 
-// Blocks until the console input has records or the time is up; INFINITE waits for ever.
-void waitForRecords(DWORD milliseconds) {
-    WaitForSingleObject(console::keyInputHandle, milliseconds);
+// The window's keys first, then the console's: both reach pendingCodes. Codes already
+// taken are read first; the messages wait for the next call or wait.
+bool takeWaitingKeys() {
+    if (!pendingCodes.empty()) {
+        return true;
+    }
+    window::takeMessages();
+    return takeWaitingRecords();
+}
+
+// Blocks until the console input has records, the window has a message or the deadline
+// has passed, presenting meanwhile what comes due.
+void waitForKeys(std::int64_t deadlineNanoseconds) {
+    window::wait(console::hasConsole() ? console::keyInputHandle : nullptr, deadlineNanoseconds);
 }
 
 }  // namespace
@@ -193,33 +206,22 @@ void start() {
 }
 
 bool keyWaiting() {
-    return console::hasConsole() ? takeWaitingRecords() : console::windowKeys().keyWaiting();
+    return takeWaitingKeys();
 }
 
 int readKey() {
-    if (!console::hasConsole()) {
-        return console::windowKeys().read();
-    }
-    while (!takeWaitingRecords()) {
-        waitForRecords(INFINITE);
+    while (!takeWaitingKeys()) {
+        waitForKeys(window::forever);
     }
     int code = pendingCodes.front();
     pendingCodes.pop_front();
+    console::keyTaken = true;
     return code;
 }
 
 void waitForKey(std::int64_t deadlineNanoseconds) {
-    if (!console::hasConsole()) {
-        console::windowKeys().waitUntil(deadlineNanoseconds);
-        return;
-    }
-    while (!takeWaitingRecords()) {
-        const std::int64_t now = monotonicNanoseconds();
-        if (now > deadlineNanoseconds) {
-            return;
-        }
-        // Rounded up, so that the wait never ends before the deadline has passed.
-        waitForRecords(static_cast<DWORD>((deadlineNanoseconds - now) / 1'000'000 + 1));
+    while (!takeWaitingKeys() && monotonicNanoseconds() <= deadlineNanoseconds) {
+        waitForKeys(deadlineNanoseconds);
     }
 }
 
@@ -228,8 +230,13 @@ std::int64_t monotonicNanoseconds() {
     return monotonicClockNanoseconds();
 }
 
+// The window's messages are handled meanwhile: the close box ends the program at once,
+// and what the system asks to be painted again is painted, during a sleep too.
 void sleepMilliseconds(int milliseconds) {
-    Sleep(static_cast<DWORD>(milliseconds));
+    const std::int64_t deadline = monotonicNanoseconds() + std::int64_t{milliseconds} * 1'000'000;
+    while (monotonicNanoseconds() < deadline) {
+        window::wait(nullptr, deadline);
+    }
 }
 
 std::istream& consoleInput() {

@@ -6,11 +6,12 @@
 
 namespace console {
 
-// A key of the game window, passed on to the console's input, where the game reads it
-// as it reads the keys typed into the console. A process without a console (started
-// detached, or under Wine without a terminal) keeps the window's keys in a queue of its
-// own instead. Called on the window thread.
+// A key of the game window, read by the game with the keys typed into the console, in
+// the order they come, also in a process without a console (started detached, or under
+// Wine without a terminal). Called on the game thread, which owns the window.
 void passKey(const KEY_EVENT_RECORD& key);
+// Whether the game read a key since it was last asked: that picture is the key's.
+bool keyTakenSincePublish();
 
 // The game window is open: Ctrl+C in the console no longer ends the program. The
 // console's input mode is left as it is.

@@ -73,17 +73,16 @@ std::vector<int> codesOf(const KEY_EVENT_RECORD& key) {
     return {prefix, extended->code};
 }
 
-KEY_EVENT_RECORD recordOf(bool pressed, WPARAM virtualKey, LPARAM keyData, wchar_t character,
-                          DWORD controlKeys) {
+KEY_EVENT_RECORD recordOf(WPARAM virtualKey, LPARAM keyData, wchar_t character) {
     // The key data of WM_KEYDOWN: bits 16 to 23 the scan code, bit 24 set for an enhanced key.
     const auto data = static_cast<DWORD>(keyData);
     KEY_EVENT_RECORD record{};
-    record.bKeyDown = pressed ? TRUE : FALSE;
+    record.bKeyDown = TRUE;
     record.wRepeatCount = 1;
     record.wVirtualKeyCode = static_cast<WORD>(virtualKey);
     record.wVirtualScanCode = static_cast<WORD>((data >> 16) & 0xFF);
     record.uChar.UnicodeChar = character;
-    record.dwControlKeyState = controlKeys | (((data >> 24) & 1) != 0 ? ENHANCED_KEY : 0);
+    record.dwControlKeyState = ((data >> 24) & 1) != 0 ? ENHANCED_KEY : 0;
     return record;
 }
 

@@ -17,10 +17,10 @@ namespace keyRecords {
 // and keys that give no code (Shift, Ctrl, a non-ASCII character) give nothing.
 std::vector<int> codesOf(const KEY_EVENT_RECORD& key);
 
-// A key pressed or released in the game window, as the console would have recorded it.
-// character is what the key types, 0 for a key that types nothing.
-KEY_EVENT_RECORD recordOf(bool pressed, WPARAM virtualKey, LPARAM keyData, wchar_t character,
-                          DWORD controlKeys);
+// A key pressed in the game window, as the console would have recorded it, as far as
+// its codes go: the enhanced-key bit of its key data is the only control key state they
+// need. character is what the key types, 0 for a key that types nothing.
+KEY_EVENT_RECORD recordOf(WPARAM virtualKey, LPARAM keyData, wchar_t character);
 
 // Whether a key pressed in the window types a character, which its WM_CHAR brings.
 bool typesCharacter(WPARAM virtualKey);

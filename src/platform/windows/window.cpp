@@ -1,24 +1,24 @@
-// The game window on its own thread.
+// The game window, owned by the game thread: its messages are handled, and its pictures
+// shown, inside the game's blocking calls (platform/backend.h), with no thread between
+// a key and its picture.
 //
-//   shared state: what the game thread hands over, under one mutex
-//   presenting: complete pictures, paced as windowPacing says, only their changed areas
-//   keys: the window's keys written into the console input
-//   the window: its size, place and title, and its message loop
-//   the backend's window (platform/backend.h), called by the game thread
+//   the window's state: what it shows and how it was last shown
+//   presenting: complete pictures, a key's at once, the others paced as windowPacing
+//   says, only their changed areas
+//   keys: the window's keys, taken with the console's
+//   the window: its size, place and title, and its messages
+//   the backend's window (platform/backend.h)
 
 #include "platform/windows/window.h"
 
 #include <windows.h>
 
 #include <algorithm>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <iostream>
-#include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "picture/picture.h"
@@ -34,16 +34,14 @@
 namespace window {
 namespace {
 
-constexpr UINT publishedMessage = WM_APP + 1;
 constexpr wchar_t windowClassName[] = L"blockfall window";
 // A fixed size: no sizing border, no maximise box; a close box and a minimise box.
 constexpr DWORD windowStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX;
 
-// ---- shared state --------------------------------------------------------------------
+// ---- the window's state ------------------------------------------------------------------
 
-// What the window shows, in the picture's own format: brought up to date by the game
-// thread when it publishes, storing only the pixels that differ, and painted from by the
-// window thread.
+// What the window shows, in the picture's own format: brought up to date when the game
+// publishes, storing only the pixels that differ, and painted from.
 struct Shown {
     std::vector<std::uint32_t> pixels;
     int width = 0;
@@ -52,26 +50,9 @@ struct Shown {
     areas::Pending pending;
 };
 
-enum class Phase { Closed, Open, Failed };
-
-struct Shared {
-    std::mutex mutex;
-    std::condition_variable changed;
-    Phase phase = Phase::Closed;
-    DWORD error = 0;
-    HWND window = nullptr;
-    bool wakePending = false;
-    Shown shown;
-};
-
-// Never destroyed: the window thread uses it until the process ends.
-Shared& shared() {
-    static Shared& state = *new Shared;
-    return state;
-}
-
-// The window thread's own.
 struct Viewer {
+    HWND window = nullptr;
+    Shown shown;
     windowPacing::Presents presents;
     // The outer size that gives the asked client area; it may be larger than the screen.
     SIZE frame{};
@@ -84,82 +65,52 @@ Viewer viewer;
 
 // ---- presenting ----------------------------------------------------------------------
 
-// Under the mutex, so that the game thread does not store into the buffer while it is
-// painted from.
-void present(Shared& state) {
-    std::lock_guard lock(state.mutex);
-    Shown& shown = state.shown;
-    HDC dc = GetDC(state.window);
+void present(std::int64_t now) {
+    Shown& shown = viewer.shown;
+    HDC dc = GetDC(viewer.window);
     for (const picture::Area& area : shown.pending.changed) {
         dibAreas::paint(dc, shown.pixels.data(), shown.width, area);
     }
-    ReleaseDC(state.window, dc);
+    ReleaseDC(viewer.window, dc);
     shown.pending.changed.clear();
-}
-
-bool freshAreas(Shared& state) {
-    std::lock_guard lock(state.mutex);
-    return !state.shown.pending.changed.empty();
-}
-
-void presentWhenDue(Shared& state) {
-    const std::int64_t now = monotonicClockNanoseconds();
-    if (!viewer.presents.due(now) || !freshAreas(state)) {
-        return;
-    }
-    present(state);
     viewer.presents.presented(now);
+}
+
+bool somethingToShow() {
+    return !viewer.shown.pending.changed.empty();
+}
+
+void presentWhenDue() {
+    const std::int64_t now = monotonicClockNanoseconds();
+    if (somethingToShow() && viewer.presents.due(now)) {
+        present(now);
+    }
 }
 
 // What the system asks to be painted again (the window uncovered, restored, moved back
 // onto the screen) comes from the buffer as it stands, a complete picture.
-void paintAgain(Shared& state, HDC dc, const RECT& asked) {
-    std::lock_guard lock(state.mutex);
-    const Shown& shown = state.shown;
+void paintAgain(HDC dc, const RECT& asked) {
+    const Shown& shown = viewer.shown;
     if (std::optional<picture::Area> area = dibAreas::within(asked, shown.width, shown.height)) {
         dibAreas::paint(dc, shown.pixels.data(), shown.width, *area);
     }
 }
 
-DWORD waitLimitMilliseconds(Shared& state) {
-    const int limit =
-        viewer.presents.waitLimitMilliseconds(freshAreas(state), monotonicClockNanoseconds());
-    return limit == windowPacing::Presents::forever ? INFINITE : static_cast<DWORD>(limit);
-}
-
 // ---- keys ----------------------------------------------------------------------------
 
-DWORD controlKeys() {
-    auto down = [](int key) { return (GetKeyState(key) & 0x8000) != 0; };
-    auto on = [](int key) { return (GetKeyState(key) & 1) != 0; };
-    DWORD keys = 0;
-    keys |= down(VK_SHIFT) ? SHIFT_PRESSED : 0;
-    keys |= down(VK_LCONTROL) ? LEFT_CTRL_PRESSED : 0;
-    keys |= down(VK_RCONTROL) ? RIGHT_CTRL_PRESSED : 0;
-    keys |= down(VK_LMENU) ? LEFT_ALT_PRESSED : 0;
-    keys |= down(VK_RMENU) ? RIGHT_ALT_PRESSED : 0;
-    keys |= on(VK_CAPITAL) ? CAPSLOCK_ON : 0;
-    keys |= on(VK_NUMLOCK) ? NUMLOCK_ON : 0;
-    return keys;
-}
-
 // A key that types a character is passed on when its WM_CHAR comes, with the character
-// the keyboard layout gave it; every other key at once.
+// the keyboard layout gave it; every other key at once. Releases give no code.
 void onKeyDown(WPARAM key, LPARAM data) {
     viewer.lastKey = key;
     viewer.lastKeyData = data;
     if (!keyRecords::typesCharacter(key)) {
-        console::passKey(keyRecords::recordOf(true, key, data, 0, controlKeys()));
+        console::passKey(keyRecords::recordOf(key, data, 0));
     }
 }
 
 void onCharacter(WPARAM character) {
-    console::passKey(keyRecords::recordOf(true, viewer.lastKey, viewer.lastKeyData,
-                                          static_cast<wchar_t>(character), controlKeys()));
-}
-
-void onKeyUp(WPARAM key, LPARAM data) {
-    console::passKey(keyRecords::recordOf(false, key, data, 0, controlKeys()));
+    console::passKey(
+        keyRecords::recordOf(viewer.lastKey, viewer.lastKeyData, static_cast<wchar_t>(character)));
 }
 
 // ---- the window ----------------------------------------------------------------------
@@ -179,7 +130,7 @@ LRESULT CALLBACK onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         case WM_PAINT: {
             PAINTSTRUCT paintStruct;
             HDC dc = BeginPaint(window, &paintStruct);
-            paintAgain(shared(), dc, paintStruct.rcPaint);
+            paintAgain(dc, paintStruct.rcPaint);
             EndPaint(window, &paintStruct);
             return 0;
         }
@@ -194,11 +145,6 @@ LRESULT CALLBACK onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         case WM_ERASEBKGND:
             // Every pixel is painted from the picture; erasing first would only flicker.
             return 1;
-        case publishedMessage: {
-            std::lock_guard lock(shared().mutex);
-            shared().wakePending = false;
-            return 0;
-        }
         case WM_KEYDOWN:
             onKeyDown(wParam, lParam);
             return 0;
@@ -209,10 +155,6 @@ LRESULT CALLBACK onMessage(HWND window, UINT message, WPARAM wParam, LPARAM lPar
             return wParam == VK_F4 ? DefWindowProcW(window, message, wParam, lParam) : 0;
         case WM_CHAR:
             onCharacter(wParam);
-            return 0;
-        case WM_KEYUP:
-        case WM_SYSKEYUP:
-            onKeyUp(wParam, lParam);
             return 0;
         case WM_SYSCHAR:
             return 0;
@@ -300,80 +242,81 @@ HWND createWindow(int width, int height) {
     return window;
 }
 
-void runMessageLoop(Shared& state) {
-    for (;;) {
-        MsgWaitForMultipleObjectsEx(0, nullptr, waitLimitMilliseconds(state), QS_ALLINPUT,
-                                    MWMO_INPUTAVAILABLE);
-        MSG message;
-        for (int handled = 0; handled < windowPacing::eventsPerRound &&
-                              PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);
-             ++handled) {
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-        }
-        presentWhenDue(state);
+// Handles the messages that are waiting, at most a round's worth, so that a flood of
+// them never keeps a due picture off the screen.
+void handleMessages() {
+    MSG message;
+    for (int handled = 0;
+         handled < windowPacing::eventsPerRound && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE);
+         ++handled) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
     }
 }
 
-void runWindowThread(Shared& state, int width, int height) {
-    HWND window = createWindow(width, height);
-    {
-        std::lock_guard lock(state.mutex);
-        state.window = window;
-        state.phase = window != nullptr ? Phase::Open : Phase::Failed;
-        state.error = GetLastError();
-        state.changed.notify_all();
+// Until the deadline, a due present or the next message, whichever comes first; rounded
+// up to whole milliseconds, so that the wait never ends before the deadline.
+DWORD waitLimitMilliseconds(std::int64_t deadlineNanoseconds) {
+    const std::int64_t now = monotonicClockNanoseconds();
+    const int untilPresent = viewer.presents.waitLimitMilliseconds(somethingToShow(), now);
+    const std::int64_t untilDeadline = std::max<std::int64_t>(0, deadlineNanoseconds - now);
+    std::int64_t limit = deadlineNanoseconds == forever
+                             ? INFINITE
+                             : std::min<std::int64_t>(untilDeadline / 1'000'000 + 1, INFINITE - 1);
+    if (untilPresent != windowPacing::Presents::forever) {
+        limit = std::min<std::int64_t>(limit, untilPresent);
     }
-    if (window != nullptr) {
-        runMessageLoop(state);
-    }
-}
-
-// The comparison stores only what changed into what the window shows, and tells the
-// window thread where: a piece that moves a row costs a few rows' copy, not the picture's.
-// Returns whether there was a change to hand over.
-bool handOver(Shared& state) {
-    std::lock_guard lock(state.mutex);
-    Shown& shown = state.shown;
-    if (state.phase != Phase::Open) {
-        return false;
-    }
-    areas::copyChanges(shown.pixels.data(), shown.width, shown.pending,
-                       windowPacing::areasPerPresent);
-    if (shown.pending.changed.empty()) {
-        return false;
-    }
-    if (!state.wakePending) {
-        state.wakePending = PostMessageW(state.window, publishedMessage, 0, 0) != 0;
-    }
-    return true;
+    return static_cast<DWORD>(limit);
 }
 
 }  // namespace
 
-// ---- open ------------------------------------------------------------------------------
-
 void open(int width, int height) {
-    Shared& state = shared();
-    {
-        // Black, as a new picture is; before the window's first paint.
-        std::lock_guard lock(state.mutex);
-        state.shown.pixels.assign(static_cast<std::size_t>(width) * height, 0);
-        state.shown.width = width;
-        state.shown.height = height;
-    }
-    // Never joined: the thread runs the window until the process ends.
-    std::thread(runWindowThread, std::ref(state), width, height).detach();
-    std::unique_lock lock(state.mutex);
-    state.changed.wait(lock, [&] { return state.phase != Phase::Closed; });
-    if (state.phase == Phase::Failed) {
-        const DWORD error = state.error;
-        lock.unlock();
+    // Black, as a new picture is; before the window's first paint.
+    viewer.shown.pixels.assign(static_cast<std::size_t>(width) * height, 0);
+    viewer.shown.width = width;
+    viewer.shown.height = height;
+    viewer.window = createWindow(width, height);
+    if (viewer.window == nullptr) {
+        const DWORD error = GetLastError();
         backend::consoleErrors() << "blockfall could not open its window (Windows error " << error
                                  << ").\n"
                                  << std::flush;
         std::exit(1);
     }
+}
+
+// The comparison stores only what changed into what the window shows: a piece that moves
+// a row costs a few rows' copy, not the picture's. A key's picture is shown at once,
+// whatever was shown just before it; the others wait for their present to be due.
+bool show(bool keyAsked) {
+    Shown& shown = viewer.shown;
+    if (viewer.window == nullptr) {
+        return false;
+    }
+    areas::copyChanges(shown.pixels.data(), shown.width, shown.pending,
+                       windowPacing::areasPerPresent);
+    if (!somethingToShow()) {
+        return false;
+    }
+    const std::int64_t now = monotonicClockNanoseconds();
+    if (keyAsked || viewer.presents.due(now)) {
+        present(now);
+    }
+    return true;
+}
+
+void wait(HANDLE input, std::int64_t deadlineNanoseconds) {
+    const DWORD handles = input != nullptr ? 1 : 0;
+    MsgWaitForMultipleObjectsEx(handles, &input, waitLimitMilliseconds(deadlineNanoseconds),
+                                QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    handleMessages();
+    presentWhenDue();
+}
+
+void takeMessages() {
+    handleMessages();
+    presentWhenDue();
 }
 
 }  // namespace window
@@ -387,12 +330,12 @@ void openWindow(int width, int height) {
     console::enterGame();
 }
 
-// The console window goes only once the first picture is on its way: whatever its host
-// takes to minimise it (Wine's windowed console once took 2 s to hide it), the game
+// The console window goes only once the first picture is on the screen: whatever its
+// host takes to minimise it (Wine's windowed console once took 2 s to hide it), the game
 // window never waits black for it.
 void publish() {
     static bool consoleMinimised = false;
-    if (window::handOver(window::shared()) && !consoleMinimised) {
+    if (window::show(console::keyTakenSincePublish()) && !consoleMinimised) {
         consoleMinimised = true;
         console::minimiseWindow();
     }

@@ -66,7 +66,7 @@ TEST(KeyRecordsTest, ReleasesGiveNothing) {
 TEST(KeyRecordsTest, WindowKeysBecomeTheRecordsTheConsoleWouldHold) {
     // WM_KEYDOWN's key data: repeat count 1, scan code 0x48, bit 24 for an enhanced key.
     const LPARAM upData = 1 | (0x48 << 16) | (1 << 24);
-    KEY_EVENT_RECORD up = keyRecords::recordOf(true, VK_UP, upData, 0, 0);
+    KEY_EVENT_RECORD up = keyRecords::recordOf(VK_UP, upData, 0);
     EXPECT_TRUE(up.bKeyDown);
     EXPECT_EQ(up.wVirtualKeyCode, VK_UP);
     EXPECT_EQ(up.wVirtualScanCode, 0x48);
@@ -74,12 +74,11 @@ TEST(KeyRecordsTest, WindowKeysBecomeTheRecordsTheConsoleWouldHold) {
     EXPECT_EQ(keyRecords::codesOf(up), (std::vector<int>{keyCode::extendedPrefix, keyCode::up}));
 
     const LPARAM keypadUpData = 1 | (0x48 << 16);
-    EXPECT_EQ(keyRecords::codesOf(keyRecords::recordOf(true, VK_UP, keypadUpData, 0, 0)),
+    EXPECT_EQ(keyRecords::codesOf(keyRecords::recordOf(VK_UP, keypadUpData, 0)),
               (std::vector<int>{keyCode::functionPrefix, keyCode::up}));
 
-    KEY_EVENT_RECORD s = keyRecords::recordOf(true, 'S', 1 | (0x1F << 16), L's', 0);
+    KEY_EVENT_RECORD s = keyRecords::recordOf('S', 1 | (0x1F << 16), L's');
     EXPECT_EQ(keyRecords::codesOf(s), (std::vector<int>{keyCode::drop}));
-    EXPECT_FALSE(keyRecords::recordOf(false, 'S', 1 | (0x1F << 16), 0, 0).bKeyDown);
 }
 
 TEST(KeyRecordsTest, CharacterKeysWaitForTheirCharacter) {

@@ -6,6 +6,10 @@
 #include <windows.h>
 
 #include "picture/picture.h"
+#include "platform/backend.h"
+#include "platform/windows/console.h"
+#include "platform/windows/key_records.h"
+#include "seam/key_codes.h"
 
 namespace {
 
@@ -50,6 +54,67 @@ TEST(WindowTest, ExactClientSizeFixedFrameTitleAndPlaceAtTheConsole) {
     EXPECT_EQ(frame.left, consoleFrame.left < 0 ? 0 : consoleFrame.left);
     EXPECT_EQ(frame.top, consoleFrame.top < 0 ? 0 : consoleFrame.top);
     EXPECT_LT(consoleFrame.left, 0) << "the console window did not go where it was put";
+}
+
+// What the window shows at its centre, read back from the window itself.
+COLORREF shownAtCentre(HWND window) {
+    RECT client{};
+    GetClientRect(window, &client);
+    HDC dc = GetDC(window);
+    const COLORREF shown = GetPixel(dc, client.right / 2, client.bottom / 2);
+    ReleaseDC(window, dc);
+    return shown;
+}
+
+void fillPicture(Color colour) {
+    picture::setFillColor(colour);
+    picture::setLineAndTextColor(colour);
+    picture::rectangle(0, 0, picture::width() - 1, picture::height() - 1);
+}
+
+// The left arrow pressed in the window, as the game takes it: its two codes read.
+void takeWindowKey(HWND window) {
+    // WM_KEYDOWN's key data: repeat count 1, scan code 0x4B, bit 24 for an enhanced key.
+    PostMessageW(window, WM_KEYDOWN, VK_LEFT, 1 | (0x4B << 16) | (1 << 24));
+    ASSERT_EQ(backend::readKey(), keyCode::extendedPrefix);
+    ASSERT_EQ(backend::readKey(), keyCode::left);
+}
+
+class ShownPictureTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        picture::open(width, height);
+        backend::openWindow(width, height);
+        window = FindWindowW(windowClassName, nullptr);
+        ASSERT_NE(window, nullptr);
+    }
+
+    static constexpr int width = 200;
+    static constexpr int height = 100;
+    HWND window = nullptr;
+};
+
+// However soon after the picture before, a key's picture is on the window by the time
+// the game has published it: the pacing never holds it back.
+TEST_F(ShownPictureTest, AKeysPictureIsShownAtOnceAfterAnother) {
+    for (Color colour : {0x0000FFu, 0x00FF00u, 0xFF0000u}) {
+        takeWindowKey(window);
+        fillPicture(colour);
+        backend::publish();
+        EXPECT_EQ(shownAtCentre(window), colour) << std::hex << colour;
+    }
+}
+
+// A picture that no key asked for, published just after another, may wait for its
+// present; the game's wait for its next tick shows it, without any key.
+TEST_F(ShownPictureTest, APictureNoKeyAskedForIsShownDuringTheGamesWait) {
+    fillPicture(0x0000FF);
+    backend::publish();
+    fillPicture(0x00FFFF);
+    backend::publish();
+    backend::waitForKey(backend::monotonicNanoseconds() + 100'000'000);
+    EXPECT_FALSE(backend::keyWaiting());
+    EXPECT_EQ(shownAtCentre(window), 0x00FFFFu);
 }
 
 }  // namespace
