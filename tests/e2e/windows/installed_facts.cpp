@@ -1,9 +1,13 @@
-// What Windows knows of an installed program, as Installed apps and the Start menu read it:
+// What Windows knows of an installed program, as Installed apps and the Start menu read it,
+// and what the installer tells the player:
 //   installed_facts products UPGRADE_CODE   each installed product of that upgrade code, a
 //                                           block of name=value lines from Windows
 //                                           Installer, blocks apart by an empty line
 //   installed_facts shortcut PATH           the shortcut's target, arguments, working
 //                                           folder and icon, as name=value lines
+//   installed_facts messages                the texts that the desktop's windows show in
+//                                           their static controls (a message box's), one
+//                                           a line after the window's title and a tab
 // Ends with status 0, or 1 when Windows could not answer.
 
 #include <windows.h>
@@ -17,12 +21,15 @@
 
 namespace {
 
+void printText(const std::wstring& text) {
+    int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+    std::string bytes(size, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, bytes.data(), size, nullptr, nullptr);
+    std::fputs(bytes.c_str(), stdout);
+}
+
 void printLine(const wchar_t* name, const std::wstring& value) {
-    std::wstring line = std::wstring(name) + L"=" + value + L"\n";
-    int size = WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string text(size, '\0');
-    WideCharToMultiByte(CP_UTF8, 0, line.c_str(), -1, text.data(), size, nullptr, nullptr);
-    std::fputs(text.c_str(), stdout);
+    printText(std::wstring(name) + L"=" + value + L"\n");
 }
 
 // Empty where Windows Installer has no such property for the product.
@@ -87,6 +94,30 @@ int printShortcut(const wchar_t* path) {
     return status;
 }
 
+// The window's title, a tab and the control's text.
+BOOL CALLBACK printStaticText(HWND control, LPARAM window) {
+    wchar_t className[16];
+    wchar_t title[256];
+    wchar_t text[1024];
+    if (GetClassNameW(control, className, 16) > 0 && _wcsicmp(className, L"Static") == 0 &&
+        GetWindowTextW(control, text, 1024) > 0) {
+        GetWindowTextW(reinterpret_cast<HWND>(window), title, 256);
+        printText(std::wstring(title) + L"\t" + text + L"\n");
+    }
+    return TRUE;
+}
+
+BOOL CALLBACK printMessagesOf(HWND window, LPARAM) {
+    if (IsWindowVisible(window)) {
+        EnumChildWindows(window, printStaticText, reinterpret_cast<LPARAM>(window));
+    }
+    return TRUE;
+}
+
+int printMessages() {
+    return EnumWindows(printMessagesOf, 0) ? 0 : 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -96,6 +127,9 @@ int wmain(int argc, wchar_t** argv) {
     if (argc == 3 && std::wcscmp(argv[1], L"shortcut") == 0) {
         return printShortcut(argv[2]);
     }
-    std::fputs("usage: installed_facts products UPGRADE_CODE | shortcut PATH\n", stderr);
+    if (argc == 2 && std::wcscmp(argv[1], L"messages") == 0) {
+        return printMessages();
+    }
+    std::fputs("usage: installed_facts products UPGRADE_CODE | shortcut PATH | messages\n", stderr);
     return 2;
 }

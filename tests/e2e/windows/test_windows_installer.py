@@ -4,7 +4,8 @@ made afresh for it: a quiet install for the user alone puts the game into the us
 programs folder and a shortcut into the Start menu, which opens the game in a console
 window of its own, and Installed apps knows it; the
 same package again keeps one copy; a newer package replaces an older one, and an older
-one is refused while a newer is installed; a quiet uninstall leaves nothing behind. And
+one is refused while a newer is installed, with a message that says why; a quiet
+uninstall leaves nothing behind. And
 the package's own tables, as msiinfo reads them: the version, the icon, the per-user
 install and the downgrade message.
 
@@ -80,9 +81,13 @@ class FreshPrefix:
                        stderr=subprocess.DEVNULL)
 
     def close(self):
+        self.stop_server()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def stop_server(self):
+        """Ends every program of the prefix, and its Wine server."""
         subprocess.run(["wineserver", "-k"], env=self.env, check=False, timeout=30)
         subprocess.run(["wineserver", "-w"], env=self.env, check=False, timeout=30)
-        shutil.rmtree(self.folder, ignore_errors=True)
 
     def run(self, *command):
         """The status and standard output of a program under Wine. Files, not pipes, for
@@ -119,10 +124,17 @@ class FreshPrefix:
         status, _ = self.run("reg", "query", key)
         return status == 0
 
+    def messages(self):
+        """The texts that the windows on Wine's desktop show, such as a message box's:
+        a dict from each text to its window's title."""
+        status, output = self.run(INSTALLED_FACTS, "messages")
+        assert status == 0, output
+        return {text: title for title, text in
+                (line.split("\t", 1) for line in output.splitlines())}
+
     def show_on(self, server):
         """From now on, Wine's desktop and every window on this X server."""
-        subprocess.run(["wineserver", "-k"], env=self.env, check=False, timeout=30)
-        subprocess.run(["wineserver", "-w"], env=self.env, check=False, timeout=30)
+        self.stop_server()
         self.env = server.env(self.env)
 
 
@@ -214,6 +226,31 @@ class InstallerTest(unittest.TestCase):
         # The console was the game's own: it closes with the game.
         harness.wait_for("the console window to close",
                          lambda: mapped_window(connection, self.exe) is None, 30)
+
+    def test_an_older_package_tells_the_player_why_it_is_refused(self):
+        self.assertEqual(self.prefix.msiexec("/i", MSI), 0)
+        older_package = build_package(self.prefix.folder, older_version())
+        [[_, message]] = msi_table("LaunchCondition")
+        server = harness.XServer(1280, 1024)
+        self.addCleanup(server.stop)
+        self.prefix.show_on(server)
+        connection = server.connect()
+        self.addCleanup(connection.close)
+        # Double-clicked: with the installer's own window, not quiet.
+        installer = subprocess.Popen(["wine", "msiexec", "/i", older_package], env=self.prefix.env,
+                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                                     stderr=subprocess.DEVNULL)
+        self.addCleanup(installer.wait, timeout=60)
+        self.addCleanup(self.prefix.stop_server)
+        title = harness.wait_for("the installer's message",
+                                 lambda: self.prefix.messages().get(message), 60, interval=0.2)
+        box = harness.wait_for("the message's window",
+                               lambda: mapped_window(connection, title), 10)
+        harness.focus_window(server.name, box)
+        harness.send_keys(server.name, "Return")
+        self.assertEqual(installer.wait(timeout=60), INSTALL_FAILURE)
+        self.assertEqual([product["VersionString"] for product in self.prefix.products()],
+                         [VERSION])
 
     def test_the_same_package_again_keeps_one_copy(self):
         self.assertEqual(self.prefix.msiexec("/i", MSI), 0)
