@@ -2,10 +2,9 @@
 """The Windows installer as a player meets it, under Wine, each test in a Wine prefix
 made afresh for it: a quiet install for the user alone puts the game into the user's
 programs folder and a shortcut into the Start menu, which opens the game in a console
-window of its own, and Installed apps knows it; the
-same package again keeps one copy; a newer package replaces an older one, and an older
-one is refused while a newer is installed, with a message that says why; a quiet
-uninstall leaves nothing behind. And
+window of its own, and Installed apps knows it; the same package again keeps one copy; a
+newer package replaces an older one, and an older one is refused while a newer is
+installed, with a message that says why; a quiet uninstall leaves nothing behind. And
 the package's own tables, as msiinfo reads them: the version, the icon, the per-user
 install and the downgrade message.
 
