@@ -25,6 +25,7 @@ import uuid
 import xml.etree.ElementTree as ElementTree
 
 from Xlib import X
+from Xlib.error import BadWindow
 
 import harness
 
@@ -140,9 +141,12 @@ class FreshPrefix:
 def mapped_window(connection, title):
     """The mapped top-level window of this title, of whichever program."""
     for window in connection.screen().root.query_tree().children:
-        if (window.get_attributes().map_state == X.IsViewable and
-                harness.window_title(connection, window) == title):
-            return window
+        try:
+            if (window.get_attributes().map_state == X.IsViewable and
+                    harness.window_title(connection, window) == title):
+                return window
+        except BadWindow:
+            pass  # destroyed since the list was made
     return None
 
 
