@@ -21,3 +21,30 @@ set(CPACK_GENERATOR ZIP)
 set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
 set(CPACK_STRIP_FILES ON)
 include(CPack)
+
+# The Windows installer beside it, blockfall-<version>-windows-x64.msi, built by wixl from
+# src/platform/windows/blockfall.wxs.in: the game (stripped, as in the zip), its icon for
+# the shortcut and Installed apps, and the licence. wixl finds the files it packs by name
+# in its working folder, msi/ in the build folder, where they are gathered.
+find_program(BLOCKFALL_WIXL wixl REQUIRED)
+# Names blockfall in Windows Installer for good: never change it, or a new version would
+# install beside the old one instead of replacing it.
+set(BLOCKFALL_MSI_UPGRADE_CODE 3D21DDFF-4875-45B2-871D-2E78E09BDBC3)
+string(UUID BLOCKFALL_MSI_PRODUCT_CODE NAMESPACE ${BLOCKFALL_MSI_UPGRADE_CODE}
+       NAME ${PROJECT_VERSION} TYPE SHA1 UPPER)
+set(BLOCKFALL_MSI_FOLDER ${PROJECT_BINARY_DIR}/msi)
+set(BLOCKFALL_MSI ${PROJECT_BINARY_DIR}/blockfall-${PROJECT_VERSION}-windows-x64.msi)
+configure_file(${PROJECT_SOURCE_DIR}/src/platform/windows/blockfall.wxs.in
+               ${BLOCKFALL_MSI_FOLDER}/blockfall.wxs @ONLY)
+add_custom_command(
+  OUTPUT ${BLOCKFALL_MSI}
+  COMMAND ${CMAKE_STRIP} -o blockfall.exe $<TARGET_FILE:blockfall>
+  COMMAND ${CMAKE_COMMAND} -E copy ${BLOCKFALL_ICON_FILE} ${PROJECT_SOURCE_DIR}/LICENSE .
+  COMMAND ${BLOCKFALL_WIXL} --arch x64 --output ${BLOCKFALL_MSI} blockfall.wxs
+  WORKING_DIRECTORY ${BLOCKFALL_MSI_FOLDER}
+  DEPENDS blockfall ${BLOCKFALL_MSI_FOLDER}/blockfall.wxs ${BLOCKFALL_ICON_FILE}
+          ${PROJECT_SOURCE_DIR}/LICENSE
+  COMMENT "Building the Windows installer"
+  VERBATIM
+)
+add_custom_target(blockfall_msi ALL DEPENDS ${BLOCKFALL_MSI})
