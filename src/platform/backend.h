@@ -6,6 +6,7 @@
 // here is called on the game thread; each backend folder defines them all, in
 // blockfall_platform, and glyphs::renderText of picture/glyphs.h in blockfall_glyphs.
 // tests/support/null_backend.cpp is the smallest backend there is: a new one starts from it.
+// The contract suite (tests/platform/contract) holds every backend to the rules below.
 
 #include <cstdint>
 #include <iosfwd>

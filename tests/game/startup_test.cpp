@@ -81,7 +81,7 @@ TEST_F(StartUp, CellSizeAndWindowFollowTheScreen) {
         EXPECT_EQ(cellSize, c.cellSize);
         const auto windows = testPlatform::callsNamed("openWindow");
         ASSERT_EQ(windows.size(), 1u);
-        EXPECT_EQ(windows[0].arguments, (std::vector<int>{c.windowWidth, c.windowHeight, 0}));
+        EXPECT_EQ(windows[0].arguments, (std::vector<int>{c.windowWidth, c.windowHeight}));
         ASSERT_EQ(board.size(), static_cast<std::size_t>(c.rows));
         for (const auto& row : board) {
             ASSERT_EQ(row.size(), static_cast<std::size_t>(c.cols));

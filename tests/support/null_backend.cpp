@@ -1,64 +1,27 @@
-#include "null_backend.h"
+// The null backend: every function of platform/backend.h with nothing behind it, the
+// smallest backend there is. There is no window (what the game draws stays in the
+// picture) and no key ever comes; the clock and the sleeps are the C++ library's, the
+// console streams the standard ones. A new backend starts as a copy of this file in its
+// folder (docs/ARCHITECTURE.md, "Adding a backend"); the contract suite
+// (tests/platform/contract) runs on it as on every backend.
 
-#include <algorithm>
-#include <deque>
-#include <sstream>
-#include <stdexcept>
+#include <chrono>
+#include <iostream>
+#include <thread>
 
-#include "picture/picture.h"
 #include "platform/backend.h"
 
-namespace nullBackend {
 namespace {
 
-struct ScriptedKey {
-    std::int64_t at;
-    int code;
-};
+// How long the waits for a key that never comes sleep at a time: the deadline of the wait
+// still ends it, once the clock reads past it.
+constexpr std::chrono::milliseconds wakeEvery{1};
 
-struct Backend {
-    std::int64_t clock = 0;
-    std::deque<ScriptedKey> keys;  // in the order they come
-    std::vector<std::string> calls;
-    std::istringstream input;
-    std::ostringstream output;
-    std::ostringstream errors;
-};
-
-Backend state;
-
-bool keyDue() {
-    return !state.keys.empty() && state.keys.front().at <= state.clock;
+bool passed(std::int64_t deadlineNanoseconds) {
+    return backend::monotonicNanoseconds() > deadlineNanoseconds;
 }
 
 }  // namespace
-
-void reset() {
-    state.clock = 0;
-    state.keys.clear();
-    state.calls.clear();
-    state.input.str("");
-    state.input.clear();
-    state.output.str("");
-    state.output.clear();
-    state.errors.str("");
-    state.errors.clear();
-}
-
-void scriptKey(std::int64_t atNanoseconds, int code) {
-    auto place =
-        std::upper_bound(state.keys.begin(), state.keys.end(), atNanoseconds,
-                         [](std::int64_t at, const ScriptedKey& key) { return at < key.at; });
-    state.keys.insert(place, {atNanoseconds, code});
-}
-
-const std::vector<std::string>& calls() {
-    return state.calls;
-}
-
-}  // namespace nullBackend
-
-using nullBackend::state;
 
 namespace backend {
 
@@ -76,15 +39,9 @@ std::string furtherReading() {
 
 void start() {}
 
-void openWindow(int width, int height) {
-    state.calls.push_back("openWindow " + std::to_string(width) + "x" + std::to_string(height) +
-                          " on a " + std::to_string(picture::width()) + "x" +
-                          std::to_string(picture::height()) + " picture");
-}
+void openWindow(int, int) {}
 
-void publish() {
-    state.calls.push_back("publish");
-}
+void publish() {}
 
 int screenWidth() {
     return 800;
@@ -94,47 +51,38 @@ int screenHeight() {
 }
 
 bool keyWaiting() {
-    return nullBackend::keyDue();
+    return false;
 }
 
-// The clock runs on to the next key: nothing else could end the wait.
 int readKey() {
-    state.calls.push_back("readKey");
-    if (state.keys.empty()) {
-        throw std::logic_error("readKey with no key to come");
+    for (;;) {
+        std::this_thread::sleep_for(wakeEvery);
     }
-    state.clock = std::max(state.clock, state.keys.front().at);
-    const int code = state.keys.front().code;
-    state.keys.pop_front();
-    return code;
 }
 
 void waitForKey(std::int64_t deadlineNanoseconds) {
-    state.calls.push_back("waitForKey");
-    if (nullBackend::keyDue()) {
-        return;
+    while (!passed(deadlineNanoseconds)) {
+        std::this_thread::sleep_for(wakeEvery);
     }
-    const bool keyFirst = !state.keys.empty() && state.keys.front().at <= deadlineNanoseconds;
-    state.clock = keyFirst ? state.keys.front().at : std::max(state.clock, deadlineNanoseconds + 1);
 }
 
 std::int64_t monotonicNanoseconds() {
-    return state.clock;
+    const auto sinceEpoch = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count();
 }
 
 void sleepMilliseconds(int milliseconds) {
-    state.calls.push_back("sleepMilliseconds");
-    state.clock += std::int64_t{milliseconds} * 1'000'000;
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 std::istream& consoleInput() {
-    return state.input;
+    return std::cin;
 }
 std::ostream& consoleOutput() {
-    return state.output;
+    return std::cout;
 }
 std::ostream& consoleErrors() {
-    return state.errors;
+    return std::cerr;
 }
 
 }  // namespace backend

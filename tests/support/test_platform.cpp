@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "picture/picture.h"
+#include "platform/backend.h"
 #include "seam/graphics.h"
 #include "seam/system.h"
 
@@ -29,6 +30,7 @@ struct Platform {
     std::ostringstream output;
     std::ostringstream errors;
     std::vector<DrawCall> log;
+    std::vector<std::string> backendCalls;
     bool windowOpened = false;
     bool drawLogging = true;
     std::function<void()> waitHook;
@@ -100,6 +102,12 @@ void logCall(const char* operation, std::u16string_view text, Arguments... argum
     }
 }
 
+// Out of line: inlined into the rules that block, GCC 12's link-time optimisation takes
+// the copy of a short literal for a read past its end (-Wstringop-overread).
+[[gnu::noinline]] void noteBackendCall(std::string_view call) {
+    platform.backendCalls.emplace_back(call);
+}
+
 bool keyDue() {
     return !platform.keys.empty() && platform.keys.front().at <= platform.clock;
 }
@@ -119,6 +127,7 @@ void reset() {
     platform.errors.str("");
     platform.errors.clear();
     platform.log.clear();
+    platform.backendCalls.clear();
     nextNoted = notedCalls;
     platform.windowOpened = false;
     platform.drawLogging = true;
@@ -193,8 +202,12 @@ std::vector<DrawCall> callsNamed(const std::string& operation) {
     }
     return calls;
 }
+const std::vector<std::string>& backendCalls() {
+    return platform.backendCalls;
+}
 void clearDrawLog() {
     platform.log.clear();
+    platform.backendCalls.clear();
     nextNoted = notedCalls;
 }
 void setDrawLogging(bool enabled) {
@@ -207,6 +220,9 @@ bool windowOpened() {
 }  // namespace testPlatform
 
 using testPlatform::platform;
+
+// The drawing operations of seam/graphics.h, as platform/shared/drawing.cpp has them, each
+// noted in the draw log.
 
 void clearWindow() {
     testPlatform::logCall("clearWindow", {});
@@ -238,12 +254,6 @@ void drawText(int x, int y, std::u16string_view text) {
     picture::text(x, y, text);
 }
 
-void openWindow(int width, int height, int flags) {
-    testPlatform::logCall("openWindow", {}, width, height, flags);
-    picture::open(width, height);
-    platform.windowOpened = true;
-}
-
 void setTextStyle(int height, int width, std::u16string_view face) {
     testPlatform::logCall("setTextStyle", face, height, width);
     picture::setTextStyle(height, width, face);
@@ -254,50 +264,14 @@ void writeText(std::u16string_view text) {
     picture::writeText(text);
 }
 
-int screenWidth() {
-    return platform.screenWidth;
-}
-int screenHeight() {
-    return platform.screenHeight;
-}
-
-bool keyWaiting() {
-    return testPlatform::keyDue();
-}
-
-int readKey() {
-    if (platform.keys.empty()) {
-        throw testPlatform::KeysExhausted();
-    }
-    platform.clock = std::max(platform.clock, platform.keys.front().at);
-    int code = platform.keys.front().code;
-    platform.keys.pop_front();
-    return code;
-}
-
-void waitForKeyOrDeadline(std::int64_t deadlineNanoseconds) {
-    if (platform.waitHook) {
-        platform.waitHook();
-    }
-    if (testPlatform::keyDue()) {
-        return;
-    }
-    if (!platform.keys.empty() && platform.keys.front().at <= deadlineNanoseconds) {
-        platform.clock = platform.keys.front().at;
-    } else {
-        platform.clock = std::max(platform.clock, deadlineNanoseconds + 1);
-    }
-}
-
-std::int64_t monotonicNanoseconds() {
-    return platform.clock;
-}
+// The calendar a test sets, where the real build's is the C library's
+// (platform/shared/calendar.cpp).
 std::int64_t calendarSeconds() {
     return platform.calendar;
 }
-void sleepMilliseconds(int milliseconds) {
-    platform.clock += static_cast<std::int64_t>(milliseconds) * testPlatform::millisecond;
-}
+
+// The test backend under platform/shared/seam.cpp, which the game's calls go through.
+namespace backend {
 
 std::vector<std::string> programArguments(int argc, char** argv) {
     return {argv + 1, argv + argc};
@@ -311,6 +285,65 @@ std::string furtherReading() {
     return platform.furtherReading;
 }
 
+void start() {}
+
+void openWindow(int width, int height) {
+    testPlatform::logCall("openWindow", {}, width, height);
+    testPlatform::noteBackendCall(
+        "openWindow " + std::to_string(width) + "x" + std::to_string(height) + " on a " +
+        std::to_string(picture::width()) + "x" + std::to_string(picture::height()) + " picture");
+    platform.windowOpened = true;
+}
+
+void publish() {
+    testPlatform::noteBackendCall("publish");
+}
+
+int screenWidth() {
+    return platform.screenWidth;
+}
+int screenHeight() {
+    return platform.screenHeight;
+}
+
+bool keyWaiting() {
+    return testPlatform::keyDue();
+}
+
+// The clock runs on to the next key: nothing else could end the wait.
+int readKey() {
+    testPlatform::noteBackendCall("readKey");
+    if (platform.keys.empty()) {
+        throw testPlatform::KeysExhausted();
+    }
+    platform.clock = std::max(platform.clock, platform.keys.front().at);
+    const int code = platform.keys.front().code;
+    platform.keys.pop_front();
+    return code;
+}
+
+void waitForKey(std::int64_t deadlineNanoseconds) {
+    testPlatform::noteBackendCall("waitForKey");
+    if (platform.waitHook) {
+        platform.waitHook();
+    }
+    if (testPlatform::keyDue()) {
+        return;
+    }
+    const bool keyFirst = !platform.keys.empty() && platform.keys.front().at <= deadlineNanoseconds;
+    platform.clock =
+        keyFirst ? platform.keys.front().at : std::max(platform.clock, deadlineNanoseconds + 1);
+}
+
+std::int64_t monotonicNanoseconds() {
+    return platform.clock;
+}
+
+void sleepMilliseconds(int milliseconds) {
+    testPlatform::noteBackendCall("sleepMilliseconds");
+    platform.clock += std::int64_t{milliseconds} * testPlatform::millisecond;
+}
+
 std::istream& consoleInput() {
     return platform.input;
 }
@@ -320,3 +353,5 @@ std::ostream& consoleOutput() {
 std::ostream& consoleErrors() {
     return platform.errors;
 }
+
+}  // namespace backend

@@ -1,7 +1,9 @@
 #pragma once
-// The test platform: the game's two seam headers built on the real picture, with a
-// virtual clock, scripted keys, a chosen screen and calendar time, console streams the
-// test provides, and a log of the drawing calls.
+// The test platform: the game's two seam headers as every backend has them
+// (platform/shared/seam.cpp) on a test backend, and the drawing operations on the real
+// picture, with a virtual clock, scripted keys, a chosen screen and calendar time, console
+// streams the test provides, a log of the drawing calls and one of what the seam asked of
+// the backend.
 
 #include <cstdint>
 #include <functional>
@@ -25,7 +27,7 @@ struct DrawCall {
 };
 
 // Back to a fresh process: clock 0, no keys, an 800 x 600 screen, calendar 0, empty
-// console streams, an empty log, no window.
+// console streams, empty logs, no window.
 void reset();
 
 void setScreenSize(int width, int height);
@@ -38,8 +40,9 @@ void setConsoleInput(const std::string& text);
 void scriptKeys(std::int64_t atNanoseconds, std::initializer_list<int> codes);
 void scriptKeys(std::int64_t atNanoseconds, const std::vector<int>& codes);
 
-// Runs at the start of every waitForKeyOrDeadline: the game waits once per iteration,
-// right after its frame, so the hook sees the board between iterations.
+// Runs at the start of every wait for a key or a deadline, once the seam has published: the
+// game waits once per iteration, right after its frame, so the hook sees the board between
+// iterations.
 void setWaitHook(std::function<void()> hook);
 
 std::int64_t now();
@@ -51,8 +54,13 @@ std::string consoleErrorText();
 const std::vector<DrawCall>& drawLog();
 // The logged calls of one operation, in order.
 std::vector<DrawCall> callsNamed(const std::string& operation);
+// The backend's calls that show or block, in the order the seam made them: "publish",
+// "readKey", "waitForKey", "sleepMilliseconds", and "openWindow WxH on a WxH picture" with
+// the picture's size then.
+const std::vector<std::string>& backendCalls();
 // On by default; benchmarks turn it off so they measure the drawing alone.
 void setDrawLogging(bool enabled);
+// Empties the draw log and the backend's calls.
 void clearDrawLog();
 bool windowOpened();
 

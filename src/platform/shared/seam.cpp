@@ -1,7 +1,7 @@
 // The seam's window and system services (seam/graphics.h, seam/system.h), the same on
-// every backend, on top of the backend interface. The drawing operations are drawing.cpp's.
-
-#include <ctime>
+// every backend, on top of the backend interface. The drawing operations are drawing.cpp's,
+// the calendar calendar.cpp's: the game's suites run this file on a test backend with a
+// drawing log and a calendar of their own (tests/support/test_platform.cpp).
 
 #include "picture/picture.h"
 #include "platform/backend.h"
@@ -69,10 +69,6 @@ void waitForKeyOrDeadline(std::int64_t deadlineNanoseconds) {
 
 std::int64_t monotonicNanoseconds() {
     return backend::monotonicNanoseconds();
-}
-
-std::int64_t calendarSeconds() {
-    return static_cast<std::int64_t>(std::time(nullptr));
 }
 
 void sleepMilliseconds(int milliseconds) {

@@ -1,6 +1,6 @@
-// The seam as every backend has it (platform/shared/seam.cpp), on the null backend: the
-// screen gets the picture whenever the game blocks, and only then, and a new window
-// shows the picture at its own size.
+// The seam as every backend has it (platform/shared/seam.cpp), on the test platform's
+// backend: the screen gets the picture whenever the game blocks, and only then, and a new
+// window shows the picture at its own size.
 
 #include <gtest/gtest.h>
 
@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "named_cases.h"
-#include "null_backend.h"
 #include "seam/graphics.h"
 #include "seam/system.h"
+#include "test_platform.h"
 
 namespace {
 
 using namedCases::PrintTo;
 
-constexpr std::int64_t millisecond = 1'000'000;
+using testPlatform::millisecond;
 
 struct BlockingCase {
     std::string name;
@@ -30,15 +30,15 @@ struct BlockingCase {
 
 class SeamTest : public testing::TestWithParam<BlockingCase> {
   protected:
-    void SetUp() override { nullBackend::reset(); }
+    void SetUp() override { testPlatform::reset(); }
 };
 
 TEST_P(SeamTest, PublishesExactlyWhereTheGameBlocks) {
     for (std::int64_t at : GetParam().keysAt) {
-        nullBackend::scriptKey(at, 'a');
+        testPlatform::scriptKeys(at, {'a'});
     }
     GetParam().call();
-    EXPECT_EQ(nullBackend::calls(), GetParam().expectedCalls);
+    EXPECT_EQ(testPlatform::backendCalls(), GetParam().expectedCalls);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -67,9 +67,9 @@ INSTANTIATE_TEST_SUITE_P(
     namedCases::byName);
 
 TEST(SeamWindowTest, OpensThePictureThenTheWindowAndShowsItAtOnce) {
-    nullBackend::reset();
+    testPlatform::reset();
     openWindow(20, 10, 0);
-    EXPECT_EQ(nullBackend::calls(),
+    EXPECT_EQ(testPlatform::backendCalls(),
               (std::vector<std::string>{"openWindow 20x10 on a 20x10 picture", "publish"}));
 }
 
