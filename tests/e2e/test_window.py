@@ -136,6 +136,16 @@ class WindowTest(unittest.TestCase):
                          [224, 72, 83, 115, 27, 0, 59, 224, 134, 3, 72])
         self.assertIsNone(self.probe.process.poll(), "Ctrl+C ended the probe")
 
+    def test_only_the_terminals_reader_runs_beside_the_thread_of_the_window(self):
+        libraries = subprocess.run(["ldd", PROBE], capture_output=True, text=True).stdout
+        if "libtsan" in libraries:
+            self.skipTest("ThreadSanitizer runs a thread of its own")
+        wait_for("raw mode", self.probe.in_raw_mode)
+        # The program's own thread draws, handles the window's events and presents, inside
+        # its waits; no thread of the window hands pictures or keys over.
+        threads = os.listdir(f"/proc/{self.probe.process.pid}/task")
+        self.assertEqual(len(threads), 2, threads)
+
     def test_terminal_keys_arrive_as_console_codes_in_raw_mode(self):
         wait_for("raw mode", self.probe.in_raw_mode)
         self.assertTrue(self.probe.settings_now()[1] & termios.OPOST)
@@ -171,9 +181,8 @@ class WindowTest(unittest.TestCase):
         wait_for("the larger window",
                  lambda: (self.window.get_geometry().width,
                           self.window.get_geometry().height) == larger)
-        # The probe publishes its picture again when it waits for its next key. A publish
-        # made before the window thread has taken the larger surface goes to the old one,
-        # so a key is typed at each look until the picture shows.
+        # The probe handles the window's events, and takes the larger surface, while it
+        # waits for its next key, so a key is typed at each look until the picture shows.
         wait_for("raw mode", self.probe.in_raw_mode)
         os.write(self.probe.master, b"x")
         self.assertEqual(self.probe.wait_for_codes(1), [ord("x")])
