@@ -348,11 +348,16 @@ class PlayedGame:
 
     @property
     def window(self):
-        if self.game.summary_shown():
+        if self.ended():
             self.game.close()
             self.game = self.start()
             self.games += 1
         return self.game.window
+
+    def ended(self):
+        """The summary comes a frame after the key whose piece no longer fits: a key may
+        still go to a game that has just ended, which shows nothing for it."""
+        return self.game.summary_shown()
 
     def close(self):
         self.game.close()
@@ -376,11 +381,12 @@ def measure_key_to_screen(build):
             latencies = {name: [] for name in programs}
             misses = dict.fromkeys(programs, 0)
             for name in order:
-                latency = timer.time(programs[name].window, keycode, random.uniform(*KEY_GAP_MS))
-                if latency is None:
-                    misses[name] += 1
-                else:
+                program = programs[name]
+                latency = timer.time(program.window, keycode, random.uniform(*KEY_GAP_MS))
+                if latency is not None:
                     latencies[name].append(latency)
+                elif not (name == "game" and program.ended()):
+                    misses[name] += 1
         finally:
             timer.close()
     finally:
