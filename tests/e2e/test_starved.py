@@ -14,7 +14,10 @@ shortage ends cleanly or is named for what it is, and the terminal is left as it
   message says why instead of asking for the font to be installed, and the game goes on.
 
 The sanitizers reserve far more address space than any of these limits allow, and their
-frames take more stack: under them only the descriptor case runs.
+frames take more stack: under them only the descriptor case runs, and not under the
+undefined-behaviour sanitizer (built with AddressSanitizer here), which needs a descriptor
+of its own to check the type of the first thread's state, the terminal reader's, and
+reports that state as invalid when it gets none.
 
 Usage: test_starved.py PATH_TO_BLOCKFALL
 """
@@ -46,9 +49,9 @@ server = harness.ModuleXServer()
 setUpModule, tearDownModule = server.start, server.stop
 
 
-def under_sanitizer():
+def sanitizer_libraries():
     libraries = subprocess.run(["ldd", BLOCKFALL], capture_output=True, text=True).stdout
-    return "libasan" in libraries or "libtsan" in libraries
+    return [name for name in ("libasan", "libtsan") if name in libraries]
 
 
 class Starved(harness.PtyProgram):
@@ -78,8 +81,8 @@ class StarvedTest(unittest.TestCase):
         self.addCleanup(program.close)
         return program, windows
 
-    def skip_under_sanitizer(self, why):
-        if under_sanitizer():
+    def skip_under_sanitizer(self, why, sanitizers=("libasan", "libtsan")):
+        if set(sanitizer_libraries()) & set(sanitizers):
             self.skipTest(why)
 
     def test_a_crash_on_a_small_stack_puts_the_terminal_back(self):
@@ -105,6 +108,8 @@ class StarvedTest(unittest.TestCase):
         self.assertEqual(program.settings_now(), program.settings_before)
 
     def test_few_descriptors_are_named_as_the_cause(self):
+        self.skip_under_sanitizer("the undefined-behaviour sanitizer needs a descriptor",
+                                  ("libasan",))
         # With 7 fontconfig cannot even read its configuration; with 8 it finds the font,
         # which then cannot be opened.
         cases = ((7, "The installed fonts could not be read (Too many open files)"),
