@@ -18,7 +18,7 @@ import tempfile
 import termios
 import unittest
 
-from Xlib import Xutil, display
+from Xlib import X, Xutil, display
 
 import harness
 from harness import find_window, read_ppm, send_close_request, wait_for, window_title
@@ -135,6 +135,37 @@ class WindowTest(unittest.TestCase):
         self.assertEqual(self.probe.wait_for_codes(11),
                          [224, 72, 83, 115, 27, 0, 59, 224, 134, 3, 72])
         self.assertIsNone(self.probe.process.poll(), "Ctrl+C ended the probe")
+
+    def test_a_window_uncovered_or_shown_again_shows_its_picture_again(self):
+        # The X server keeps no copy of a window's pixels: what was covered, or what a
+        # hidden window held, comes back only as the program draws it again.
+        _, _, picture = read_ppm(self.probe.picture_path)
+        wait_for("the picture", lambda: screenshot(self.window) == picture)
+        geometry = self.window.get_geometry()
+        screen = self.connection.screen()
+
+        def cover():
+            cover = screen.root.create_window(
+                geometry.x, geometry.y, WIDTH, HEIGHT, 0, screen.root_depth,
+                background_pixel=screen.white_pixel, override_redirect=True)
+            cover.map()
+            self.connection.sync()
+            wait_for("the cover on screen", lambda: screenshot(self.window) != picture)
+            cover.destroy()
+
+        def hide():
+            self.window.unmap()
+            self.connection.sync()
+            wait_for("the window hidden",
+                     lambda: self.window.get_attributes().map_state == X.IsUnmapped)
+            self.window.map()
+
+        for name, away in (("covered by another window", cover),
+                           ("hidden and shown, as minimised and restored", hide)):
+            with self.subTest(name):
+                away()
+                self.connection.sync()
+                wait_for("the picture again", lambda: screenshot(self.window) == picture)
 
     def test_only_the_terminals_reader_runs_beside_the_thread_of_the_window(self):
         libraries = subprocess.run(["ldd", PROBE], capture_output=True, text=True).stdout
