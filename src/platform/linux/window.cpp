@@ -519,10 +519,14 @@ void serveUntil(std::int64_t deadline, bool untilKey) {
         }
         return;
     }
-    SDL_PumpEvents();
-    handleQueuedEvents(state);
-    followSurface(state);
-    presentWhenDue(state, false);
+    if (done()) {
+        // Under a stream of keys the game never waits: the window is served all the same.
+        SDL_PumpEvents();
+        handleQueuedEvents(state);
+        followSurface(state);
+        presentWhenDue(state, false);
+        return;
+    }
     while (!done()) {
         waitForEvents(state, deadline);
         presentWhenDue(state, false);
