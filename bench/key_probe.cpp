@@ -1,20 +1,17 @@
-// The least a program can do to show a key: a plain SDL window of the largest picture's
-// size (1100 x 900) that, at each press of s, repaints the rectangle where the game shows
-// its score in a new colour and presents only that rectangle. bench/measure_game.py times
-// it from key to screen exactly as it times the game, as the game's peer.
+// The least an SDL program can do to show a key: a plain SDL window of the game's size
+// that, at each key press, repaints the rectangle where the game shows its score in a new
+// colour and presents only that rectangle. bench/measure_game.py times it from key to
+// screen exactly as it times the game, as the game's peer.
+// Usage: key_probe WIDTH HEIGHT
 
 #include <SDL.h>
 
 #include <cstdint>
+#include <string>
 
 namespace {
 
-constexpr int windowWidth = 1100;
-constexpr int windowHeight = 900;
-// The score's text box on a 300 x 300 board of 3-pixel cells.
-constexpr SDL_Rect scoreArea{985, 125, 100, 22};
-
-void repaint(SDL_Window* window, Uint32 colour) {
+void repaint(SDL_Window* window, const SDL_Rect& scoreArea, Uint32 colour) {
     SDL_Surface* surface = SDL_GetWindowSurface(window);
     if (surface == nullptr) {
         return;
@@ -25,19 +22,25 @@ void repaint(SDL_Window* window, Uint32 colour) {
 
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        return 2;
+    }
+    const int width = std::stoi(argv[1]);
+    const int height = std::stoi(argv[2]);
+    // The score's text box: 85 pixels into the 200-pixel panel, below the preview.
+    const SDL_Rect scoreArea{width - 115, 125, 100, 22};
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
         return 1;
     }
     SDL_Window* window = SDL_CreateWindow("key_probe", SDL_WINDOWPOS_UNDEFINED,
-                                          SDL_WINDOWPOS_UNDEFINED, windowWidth, windowHeight,
-                                          SDL_WINDOW_SHOWN);
+                                          SDL_WINDOWPOS_UNDEFINED, width, height, SDL_WINDOW_SHOWN);
     if (window == nullptr) {
         return 1;
     }
     Uint32 colour = 0x203040;
-    repaint(window, colour);
+    repaint(window, scoreArea, colour);
     SDL_Event event;
     while (SDL_WaitEvent(&event)) {
         if (event.type == SDL_QUIT) {
@@ -46,9 +49,9 @@ int main(int, char**) {
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_EXPOSED) {
             SDL_UpdateWindowSurface(window);
         }
-        if (event.type == SDL_KEYDOWN && event.key.keysym.sym == SDLK_s) {
+        if (event.type == SDL_KEYDOWN) {
             colour ^= 0x5F7F3F;
-            repaint(window, colour);
+            repaint(window, scoreArea, colour);
         }
     }
     SDL_DestroyWindow(window);

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The figures of the performance record that only the real programs can give,
 measured from outside under private X servers: processor time while the game waits and
-per picture shown, key to screen (the game's and a plain SDL program's), presenting,
-peak memory and start-up.
+per picture shown, key to screen (the game's, a plain SDL program's and a plain Xlib
+program's, timed by bench/key_timer), presenting, peak memory and start-up.
 
 Usage: measure_game.py BUILD_DIR > figures.json
 
@@ -266,114 +266,136 @@ def measure_falling(build, board):
             "cpu_per_picture_ms": milliseconds(cpu / pictures)}
 
 
-def score_area(game, cols):
-    """Where the score value is written: (P + 85, 125), one text line high, below the
-    preview's lowest border row."""
-    return (cols * game.cell + 85, 126, 100, 20)
+# Key to screen: the game on a 20 x 10 board (30-pixel cells, a 500 x 600 window) with its
+# piece falling, its peer and the floor in windows of the same size, on one X server.
+KEY_BOARD = (20, 10)
+KEY_WINDOW = (500, 600)
+KEYS_EACH = 400
+# Between keys, whatever program they go to: off the tick's rhythm.
+KEY_GAP_MS = (30, 90)
 
 
-def key_to_screen_once(server, game, area, keycode):
-    """From the XTEST key press to the score's first change on screen, or None."""
-    before = pixels(game.window, *area)
-    start = time.monotonic_ns()
-    xtest.fake_input(server.connection, X.KeyPress, keycode)
-    xtest.fake_input(server.connection, X.KeyRelease, keycode)
+def place(server, window, left):
+    """Side by side on the screen: a window covered by another shows nothing and reports
+    no damage."""
+    window.configure(x=left, y=0, stack_mode=X.Above)
     server.connection.sync()
-    end = start + 1_000_000_000
-    while time.monotonic_ns() < end:
-        if pixels(game.window, *area) != before:
-            return time.monotonic_ns() - start
-    return None
-
-
-def key_latencies(server, program, area, keycode, samples):
-    """Key to screen for each press of s until there are samples of them or the program
-    has no more to show (its game ended)."""
-    latencies, misses = [], 0
-    program.window.set_input_focus(X.RevertToParent, X.CurrentTime)
-    server.connection.sync()
-    time.sleep(0.3)
-    while len(latencies) < samples and not program.finished():
-        latency = key_to_screen_once(server, program, area, keycode)
-        if latency is None:
-            misses += 1
-            if misses > 5:
-                break
-        else:
-            latencies.append(latency)
-        # Off the tick's rhythm, so that keys meet every phase of the wait.
-        time.sleep(random.uniform(0.05, 0.15))
-    return latencies, misses
+    return window
 
 
 def latency_figures(latencies, misses):
     if not latencies:
         raise RuntimeError("no key reached the screen")
     ordered = sorted(latencies)
+
+    def rank(fraction):
+        return milliseconds(ordered[int(fraction * (len(ordered) - 1))])
+
     return {
         "samples": len(latencies), "misses": misses,
         "median_ms": milliseconds(statistics.median(latencies)),
-        "p90_ms": milliseconds(ordered[int(0.9 * (len(ordered) - 1))]),
-        "max_ms": milliseconds(ordered[-1]),
+        "p90_ms": rank(0.9), "p99_ms": rank(0.99), "max_ms": milliseconds(ordered[-1]),
+        "over_2ms": sum(latency > 2_000_000 for latency in latencies),
     }
 
 
 class KeyProbe:
-    """The plain SDL program that repaints the score's rectangle at each s."""
+    """One of bench/'s key probes, in a window of the game's size."""
 
-    def __init__(self, build, server):
-        self.process = subprocess.Popen([os.path.join(build, "bench", "key_probe")],
-                                        env=server.env(), stdout=subprocess.DEVNULL,
-                                        stderr=subprocess.DEVNULL)
-        self.window = wait_for("the key probe window",
-                               lambda: server.window_of(self.process.pid))
-
-    def finished(self):
-        return self.process.poll() is not None
+    def __init__(self, build, server, name, left):
+        self.process = subprocess.Popen(
+            [os.path.join(build, "bench", name), *map(str, KEY_WINDOW)], env=server.env(),
+            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.window = place(server, wait_for(f"the {name} window",
+                                             lambda: server.window_of(self.process.pid)), left)
 
     def close(self):
         self.process.kill()
         self.process.wait()
 
 
-def measure_key_to_screen(build, samples=100):
-    note(f"3: key to screen ({samples} drops with s sent by XTEST, 300 x 300 board,"
-         " and as many s to a plain SDL program)")
-    binary = os.path.join(build, "blockfall")
-    rows, cols = 300, 300
+class KeyTimer:
+    """bench/key_timer: presses a key into a window and times it to the first damage."""
+
+    def __init__(self, build, server):
+        self.process = subprocess.Popen([os.path.join(build, "bench", "key_timer")],
+                                        env=server.env(), stdin=subprocess.PIPE,
+                                        stdout=subprocess.PIPE, text=True)
+
+    def time(self, window, keycode, gap_ms):
+        self.process.stdin.write(f"{window.id} {keycode} {int(gap_ms * 1000)}\n")
+        self.process.stdin.flush()
+        answer = self.process.stdout.readline().strip()
+        return None if answer in ("none", "") else int(answer)
+
+    def close(self):
+        self.process.stdin.close()
+        self.process.wait(timeout=5)
+
+
+class PlayedGame:
+    """The game for key to screen: started again whenever its board has filled up."""
+
+    def __init__(self, binary, server):
+        self.binary, self.server = binary, server
+        self.game = self.start()
+        self.games = 1
+
+    def start(self):
+        game = Game(self.binary, self.server, *KEY_BOARD)
+        place(self.server, game.window, 0)
+        return game
+
+    @property
+    def window(self):
+        if self.ended():
+            self.game.close()
+            self.game = self.start()
+            self.games += 1
+        return self.game.window
+
+    def ended(self):
+        """The summary comes a frame after the key whose piece no longer fits: a key may
+        still go to a game that has just ended, which shows nothing for it."""
+        return self.game.summary_shown()
+
+    def close(self):
+        self.game.close()
+
+
+def measure_key_to_screen(build):
+    note(f"3: key to screen ({KEYS_EACH} presses of s each, XTEST to the first DAMAGE report,"
+         f" into the game on {KEY_BOARD[0]} x {KEY_BOARD[1]}, a plain SDL program and a plain"
+         " Xlib program, in one random order)")
     server = XServer(LARGE_SCREEN)
     keycode = server.connection.keysym_to_keycode(XK.string_to_keysym("s"))
-    game_latencies, game_misses, games = [], 0, 0
+    programs = {}
     try:
-        while len(game_latencies) < samples and games < 5:
-            games += 1
-            game = Game(binary, server, rows, cols)
-            try:
-                latencies, misses = key_latencies(server, game, score_area(game, cols), keycode,
-                                                  samples - len(game_latencies))
-                game_latencies += latencies
-                game_misses += misses
-            finally:
-                game.close()
-        probe = KeyProbe(build, server)
+        programs["game"] = PlayedGame(os.path.join(build, "blockfall"), server)
+        programs["peer"] = KeyProbe(build, server, "key_probe", KEY_WINDOW[0] + 100)
+        programs["floor"] = KeyProbe(build, server, "xlib_key_probe", 2 * KEY_WINDOW[0] + 200)
+        timer = KeyTimer(build, server)
         try:
-            peer = key_latencies(server, probe, (985, 126, 100, 20), keycode, samples)
+            order = [name for name in programs for _ in range(KEYS_EACH)]
+            random.shuffle(order)
+            latencies = {name: [] for name in programs}
+            misses = dict.fromkeys(programs, 0)
+            for name in order:
+                program = programs[name]
+                latency = timer.time(program.window, keycode, random.uniform(*KEY_GAP_MS))
+                if latency is not None:
+                    latencies[name].append(latency)
+                elif not (name == "game" and program.ended()):
+                    misses[name] += 1
         finally:
-            probe.close()
+            timer.close()
     finally:
+        for program in programs.values():
+            program.close()
         server.stop()
-    return {"game": dict(latency_figures(game_latencies, game_misses), games=games),
-            "peer": latency_figures(*peer)}
-
-
-def presenter_cpu_nanoseconds(pid):
-    """On-processor time of every thread but the main one: the window thread's work."""
-    total = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
-        if int(task) != pid:
-            with open(f"/proc/{pid}/task/{task}/schedstat") as schedstat:
-                total += int(schedstat.read().split()[0])
-    return total
+    figures = {name: latency_figures(latencies[name], misses[name]) for name in programs}
+    figures["game"]["games"] = programs["game"].games
+    return figures
 
 
 def measure_presenting(build):
@@ -383,7 +405,7 @@ def measure_presenting(build):
         while line := next_line(probe, server, watch, 10):
             if line[0] == "changed":
                 changed.append((int(line[2]), int(line[3])))
-                cpu.append(presenter_cpu_nanoseconds(probe.pid))
+                cpu.append(cpu_nanoseconds(probe.pid))
             elif line[0] == "unchanged":
                 unchanged = (int(line[1]), int(line[2]))
     bounds = [before for before, _ in changed] + [unchanged[0]]
@@ -401,7 +423,7 @@ def measure_presenting(build):
         "unchanged_seconds": (unchanged[1] - unchanged[0]) / 1e9,
         "unchanged_presentations": watch.count_between(*unchanged),
         "publish_median_ms": milliseconds(statistics.median(a - b for b, a in changed)),
-        "presenter_cpu_per_picture_ms": milliseconds((cpu[-1] - cpu[0]) / (len(cpu) - 1)),
+        "process_cpu_per_picture_ms": milliseconds((cpu[-1] - cpu[0]) / (len(cpu) - 1)),
         "publish_to_damage_median_ms": milliseconds(statistics.median(delays)),
     }
 

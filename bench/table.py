@@ -119,15 +119,24 @@ def wake_rows(table, wake):
 
 
 def key_to_screen_rows(table, game):
-    screen, peer = dig(game, "key_to_screen", "game"), dig(game, "key_to_screen", "peer")
+    """XTEST press to the X server's first damage report, the three programs in one run."""
+    screen = dig(game, "key_to_screen", "game")
+    peer, floor = dig(game, "key_to_screen", "peer"), dig(game, "key_to_screen", "floor")
     samples = dig(screen, "samples") or 0
-    peer_ms = dig(peer, "median_ms")
-    table.add(f"3  key to screen, 300x300, median of {samples} (XTEST s -> score shown)",
-              dig(screen, "median_ms"), "ms", None, "<= 2 x plain SDL", peer_ms,
-              f"plain SDL: {fmt(peer_ms, 'ms')}", 2.0)
-    peer_p90 = dig(peer, "p90_ms")
-    table.add("3' key to screen, 90th percentile (for the record)", dig(screen, "p90_ms"), "ms",
-              None, "report", peer_p90, f"plain SDL: {fmt(peer_p90, 'ms')}")
+    for key, name in (("median_ms", "median"), ("p90_ms", "90th percentile"),
+                      ("p99_ms", "99th percentile")):
+        peer_ms, floor_ms = dig(peer, key), dig(floor, key)
+        target = ("<= 1.5 x plain SDL (goal 1.2)", 1.5) if key == "median_ms" else ("report", None)
+        table.add(f"3  key to screen, 20x10, {name} of {samples} (XTEST s -> first damage)",
+                  dig(screen, key), "ms", None, target[0], peer_ms,
+                  f"plain SDL: {fmt(peer_ms, 'ms')}", target[1])
+        table.add(f"3  key to screen, 20x10, {name}, vs plain Xlib", dig(screen, key), "ms",
+                  None, "report", floor_ms, f"plain Xlib: {fmt(floor_ms, 'ms')}")
+    table.add("3  key to screen, 20x10, 99th percentile", dig(screen, "p99_ms"), "ms", 2.0,
+              "<= 2 ms")
+    over = dig(screen, "over_2ms")
+    table.add("3  keys over 2 ms / keys never shown", over, "", 0, "0",
+              peer_text=f"never shown: {dig(screen, 'misses')}")
 
 
 BOARDS = ("horizontalBars", "uprightBars", "fragments")
@@ -158,11 +167,11 @@ def presenting_rows(table, game, memset_ms):
             dig(game, "waiting", "summary", "presentations") or 0)
     table.add("5c presents while nothing changed (probe 6 s + summary 5 s)", unchanged, "", 0,
               "0")
-    table.add("5d publish of a wholly changed 1100x900 picture, game thread",
+    table.add("5d publish of a wholly changed 1100x900 picture, the game's call",
               dig(shown, "publish_median_ms"), "ms", None, "report", memset_ms,
               f"memset: {fmt(memset_ms, 'ms')}")
-    table.add("5e window thread CPU per wholly changed picture",
-              dig(shown, "presenter_cpu_per_picture_ms"), "ms", None, "report")
+    table.add("5e program CPU per wholly changed picture (all threads)",
+              dig(shown, "process_cpu_per_picture_ms"), "ms", None, "report")
     table.add("5f publish to the X server's damage report, median",
               dig(shown, "publish_to_damage_median_ms"), "ms", None, "report")
     table.add("5g presents during 1c at 10x10 (one per frame drawn, ~1 per tick)",

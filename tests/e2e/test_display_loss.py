@@ -111,12 +111,10 @@ class DisplayLossTest(unittest.TestCase):
         game.drop_until_game_over()
         self.freeze_server()
         game.program.type(b"\x1b")
-        # The terminal comes back at once; the window thread, stuck in a call to the
-        # display, is given up on later.
-        harness.wait_for("the terminal restored",
-                         lambda: game.program.settings_now() == game.program.settings_before)
-        self.assertIsNone(game.program.process.poll())
+        # The terminal's key reaches the game without the display, and the end asks
+        # nothing of it.
         self.assertEqual(game.program.end_status(FROZEN_DISPLAY_SECONDS), 0)
+        self.assertEqual(game.program.settings_now(), game.program.settings_before)
         self.assertEqual(game.program.errors(), "")
 
 

@@ -5,20 +5,21 @@ shortage ends cleanly or is named for what it is, and the terminal is left as it
 - A small stack (ulimit -s): fontconfig overflows it while the first frame's texts are
   drawn, once the window is open and the terminal in raw mode. The crash handler runs
   on a stack of its own, so the program still ends by SIGSEGV with the terminal put back.
-- Too little address space for a thread's stack (ulimit -v): the program says which
-  thread could not start and ends with status 1, before its questions when it is the
-  window thread, after them (the terminal put back) when it is the terminal's reader.
-  Every thread's stack is as large as the stack limit, so a limit of 1 GiB makes each
-  thread ask for 1 GiB, and the address-space limit decides how many can start, whatever
-  the size of the libraries.
+- Too little address space for a thread's stack (ulimit -v): the terminal's reader, the
+  one thread beside the game's, cannot start; the program says so after its questions
+  and ends with status 1, the terminal put back. Every thread's stack is as large as the
+  stack limit, so a limit of 1 GiB makes the thread ask for 1 GiB, and the address-space
+  limit decides whether it can start, whatever the size of the libraries.
 - Few descriptors (ulimit -n): the Chinese font is installed, but cannot be opened; the
   message says why instead of asking for the font to be installed, and the game goes on.
   With fewer still, too few for SDL's connections to the X server, the program names the
   descriptors, not the display, and ends with status 1 before its questions.
 
-The sanitizers reserve far more address space than any of these limits allow, their
-frames take more stack, and UndefinedBehaviorSanitizer tests memory through a pipe,
-which takes two descriptors more: under them only the case of a few descriptors runs.
+The sanitizers reserve far more address space than any of these limits allow, and their
+frames take more stack: under them only the descriptor cases run, and not under the
+undefined-behaviour sanitizer (built with AddressSanitizer here), which tests memory
+through a pipe and so needs descriptors of its own: without them it reports the first
+thread's state, the terminal reader's, as invalid.
 
 Usage: test_starved.py PATH_TO_BLOCKFALL
 """
@@ -41,10 +42,9 @@ KIB, MIB, GIB = 1024, 1024 * 1024, 1024 * 1024 * 1024
 # plays); 48 KiB is well inside.
 SMALL_STACK = 48 * KIB
 THREAD_STACK = 1 * GIB
-# Measured: with that stack limit the window thread cannot start below about 1.1 GiB of
-# address space, and the terminal's reader cannot from there up to about 2.1 GiB.
+# Measured: with that stack limit the terminal's reader cannot start below about 1.1 GiB
+# of address space, and the game runs in far less.
 ROOM_FOR_NO_THREAD = 512 * MIB
-ROOM_FOR_ONE_THREAD = 1536 * MIB
 
 server = harness.ModuleXServer()
 setUpModule, tearDownModule = server.start, server.stop
@@ -77,8 +77,8 @@ class StarvedTest(unittest.TestCase):
         self.addCleanup(program.close)
         return program, windows
 
-    def skip_under_sanitizer(self, why):
-        if harness.under_sanitizer(BLOCKFALL):
+    def skip_under_sanitizer(self, why, sanitizers=("libasan", "libtsan")):
+        if harness.under_sanitizer(BLOCKFALL, sanitizers):
             self.skipTest(why)
 
     def test_a_crash_on_a_small_stack_puts_the_terminal_back(self):
@@ -90,22 +90,10 @@ class StarvedTest(unittest.TestCase):
         self.assertTrue(windows.seen())
         self.assertEqual(program.settings_now(), program.settings_before)
 
-    def test_a_window_thread_that_cannot_start_ends_before_the_questions(self):
-        self.skip_under_sanitizer("the sanitizers reserve more address space")
-        program, windows = self.start((resource.RLIMIT_STACK, THREAD_STACK),
-                                      (resource.RLIMIT_AS, ROOM_FOR_NO_THREAD))
-        self.assertEqual(program.end_status(), 1)
-        self.assertEqual(program.errors(),
-                         "blockfall could not start its window thread (Resource temporarily "
-                         "unavailable): the system is short of memory or of threads.\n")
-        self.assertNotIn(HEIGHT_PROMPT, program.text())
-        self.assertEqual(windows.seen(), [])
-        self.assertEqual(program.settings_now(), program.settings_before)
-
     def test_a_terminal_reader_that_cannot_start_ends_with_the_terminal_put_back(self):
         self.skip_under_sanitizer("the sanitizers reserve more address space")
         program, windows = self.start((resource.RLIMIT_STACK, THREAD_STACK),
-                                      (resource.RLIMIT_AS, ROOM_FOR_ONE_THREAD))
+                                      (resource.RLIMIT_AS, ROOM_FOR_NO_THREAD))
         program.answer()
         self.assertEqual(program.end_status(), 1)
         self.assertEqual(program.errors(),
@@ -130,6 +118,8 @@ class StarvedTest(unittest.TestCase):
             "as ulimit -n 1024."])
 
     def test_few_descriptors_are_named_as_the_cause(self):
+        self.skip_under_sanitizer("the undefined-behaviour sanitizer needs a descriptor",
+                                  ("libasan",))
         # With 7 fontconfig cannot even read its configuration; with 8 it finds the font,
         # which then cannot be opened.
         cases = ((7, "The installed fonts could not be read (Too many open files)"),

@@ -18,7 +18,7 @@ import tempfile
 import termios
 import unittest
 
-from Xlib import Xutil, display
+from Xlib import X, Xutil, display
 
 import harness
 from harness import find_window, read_ppm, send_close_request, wait_for, window_title
@@ -136,6 +136,47 @@ class WindowTest(unittest.TestCase):
                          [224, 72, 83, 115, 27, 0, 59, 224, 134, 3, 72])
         self.assertIsNone(self.probe.process.poll(), "Ctrl+C ended the probe")
 
+    def test_a_window_uncovered_or_shown_again_shows_its_picture_again(self):
+        # The X server keeps no copy of a window's pixels: what was covered, or what a
+        # hidden window held, comes back only as the program draws it again.
+        _, _, picture = read_ppm(self.probe.picture_path)
+        wait_for("the picture", lambda: screenshot(self.window) == picture)
+        geometry = self.window.get_geometry()
+        screen = self.connection.screen()
+
+        def cover():
+            cover = screen.root.create_window(
+                geometry.x, geometry.y, WIDTH, HEIGHT, 0, screen.root_depth,
+                background_pixel=screen.white_pixel, override_redirect=True)
+            cover.map()
+            self.connection.sync()
+            wait_for("the cover on screen", lambda: screenshot(self.window) != picture)
+            cover.destroy()
+
+        def hide():
+            self.window.unmap()
+            self.connection.sync()
+            wait_for("the window hidden",
+                     lambda: self.window.get_attributes().map_state == X.IsUnmapped)
+            self.window.map()
+
+        for name, away in (("covered by another window", cover),
+                           ("hidden and shown, as minimised and restored", hide)):
+            with self.subTest(name):
+                away()
+                self.connection.sync()
+                wait_for("the picture again", lambda: screenshot(self.window) == picture)
+
+    def test_only_the_terminals_reader_runs_beside_the_thread_of_the_window(self):
+        libraries = subprocess.run(["ldd", PROBE], capture_output=True, text=True).stdout
+        if "libtsan" in libraries:
+            self.skipTest("ThreadSanitizer runs a thread of its own")
+        wait_for("raw mode", self.probe.in_raw_mode)
+        # The program's own thread draws, handles the window's events and presents, inside
+        # its waits; no thread of the window hands pictures or keys over.
+        threads = os.listdir(f"/proc/{self.probe.process.pid}/task")
+        self.assertEqual(len(threads), 2, threads)
+
     def test_terminal_keys_arrive_as_console_codes_in_raw_mode(self):
         wait_for("raw mode", self.probe.in_raw_mode)
         self.assertTrue(self.probe.settings_now()[1] & termios.OPOST)
@@ -171,9 +212,8 @@ class WindowTest(unittest.TestCase):
         wait_for("the larger window",
                  lambda: (self.window.get_geometry().width,
                           self.window.get_geometry().height) == larger)
-        # The probe publishes its picture again when it waits for its next key. A publish
-        # made before the window thread has taken the larger surface goes to the old one,
-        # so a key is typed at each look until the picture shows.
+        # The probe handles the window's events, and takes the larger surface, while it
+        # waits for its next key, so a key is typed at each look until the picture shows.
         wait_for("raw mode", self.probe.in_raw_mode)
         os.write(self.probe.master, b"x")
         self.assertEqual(self.probe.wait_for_codes(1), [ord("x")])

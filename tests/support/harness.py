@@ -246,10 +246,11 @@ def read_display_number(read_end):
     return number.decode().strip()
 
 
-def under_sanitizer(binary):
-    """Whether the program was built with AddressSanitizer or ThreadSanitizer."""
+def under_sanitizer(binary, sanitizers=("libasan", "libtsan")):
+    """Whether the program was built with one of the sanitizers named by their run-time
+    libraries: by default AddressSanitizer or ThreadSanitizer."""
     libraries = subprocess.run(["ldd", binary], capture_output=True, text=True).stdout
-    return "libasan" in libraries or "libtsan" in libraries
+    return any(name in libraries for name in sanitizers)
 
 
 def parent_of(pid):

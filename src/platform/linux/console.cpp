@@ -4,13 +4,11 @@
 
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <iostream>
 #include <streambuf>
 #include <string>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "platform/backend.h"
@@ -151,7 +149,7 @@ std::string furtherReading() {
 
 void start() {
     openNullOnClosedStandardStreams();
-    // Before the window thread starts: asking it sets the locale for a moment.
+    // Before any other thread starts: asking it sets the locale for a moment.
     charset::consoleSet();
     terminal::useSignalStack();
     window::start();
@@ -162,11 +160,15 @@ bool keyWaiting() {
 }
 
 int readKey() {
+    while (!consoleKeys().keyWaiting()) {
+        window::serveUntil(window::forever, true);
+    }
+    window::keyTaken();
     return consoleKeys().read();
 }
 
 void waitForKey(std::int64_t deadlineNanoseconds) {
-    consoleKeys().waitUntil(deadlineNanoseconds);
+    window::serveUntil(deadlineNanoseconds, true);
 }
 
 std::int64_t monotonicNanoseconds() {
@@ -174,7 +176,8 @@ std::int64_t monotonicNanoseconds() {
 }
 
 void sleepMilliseconds(int milliseconds) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+    constexpr std::int64_t millisecond = 1'000'000;
+    window::serveUntil(monotonicClockNanoseconds() + milliseconds * millisecond, false);
 }
 
 std::istream& consoleInput() {
@@ -199,7 +202,7 @@ std::ostream& consoleErrors() {
 }  // namespace backend
 
 KeyQueue& consoleKeys() {
-    // Never destroyed: the window and terminal threads push into it until the very end.
+    // Never destroyed: the terminal's reader pushes into it until the very end.
     static KeyQueue& keys = *new KeyQueue;
     return keys;
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The process's console key queue, fed by the window and terminal threads.
+// The process's console key queue, fed by the window's events and the terminal's reader.
 
 #include "platform/shared/key_queue.h"
 

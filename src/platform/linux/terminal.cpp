@@ -168,11 +168,15 @@ termios rawFrom(const termios& settings) {
     return raw;
 }
 
-void pushKeys(KeyQueue& queue, std::vector<keys::KeyCodes>& decoded) {
+void pushKeys(KeyQueue& queue, std::vector<keys::KeyCodes>& decoded, void (*keysPushed)()) {
+    if (decoded.empty()) {
+        return;
+    }
     for (const keys::KeyCodes& key : decoded) {
         queue.push(key);
     }
     decoded.clear();
+    keysPushed();
 }
 
 // False once the terminal has nothing more to give (hang-up, end of input).
@@ -196,7 +200,7 @@ bool readBytes(keys::TerminalDecoder& decoder, std::vector<keys::KeyCodes>& deco
     return true;
 }
 
-void readTerminal(KeyQueue& queue, int stopFd) {
+void readTerminal(KeyQueue& queue, int stopFd, void (*keysPushed)()) {
     keys::TerminalDecoder decoder;
     std::vector<keys::KeyCodes> decoded;
     bool open = true;
@@ -215,13 +219,13 @@ void readTerminal(KeyQueue& queue, int stopFd) {
         } else {
             open = readBytes(decoder, decoded);
         }
-        pushKeys(queue, decoded);
+        pushKeys(queue, decoded, keysPushed);
     }
 }
 
 }  // namespace
 
-void startReading(KeyQueue& keys) {
+void startReading(KeyQueue& keys, void (*keysPushed)()) {
     if (reader != nullptr || !isatty(STDIN_FILENO) ||
         tcgetattr(STDIN_FILENO, &savedSettings) != 0) {
         return;
@@ -238,8 +242,9 @@ void startReading(KeyQueue& keys) {
     settingsChanged = true;
     rawWanted = true;
     setSettings(rawSettings);
-    reader = new std::thread(
-        threads::start("terminal reader thread", [&keys] { readTerminal(keys, stopReadEnd); }));
+    reader = new std::thread(threads::start("terminal reader thread", [&keys, keysPushed] {
+        readTerminal(keys, stopReadEnd, keysPushed);
+    }));
 }
 
 void stop() {

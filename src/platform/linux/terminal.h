@@ -7,10 +7,10 @@
 namespace terminal {
 
 // When standard input is a terminal: saves its settings, puts it into raw mode, makes
-// every way out put them back, and starts the reader thread. Otherwise does nothing.
-// A stop by job control puts the settings back too, and raw mode returns when the
-// program is continued.
-void startReading(KeyQueue& keys);
+// every way out put them back, and starts the reader thread, which calls keysPushed after
+// it has pushed keys. Otherwise does nothing. A stop by job control puts the settings
+// back too, and raw mode returns when the program is continued.
+void startReading(KeyQueue& keys, void (*keysPushed)());
 // The normal end: puts the settings back and stops the reader thread.
 void stop();
 // Puts the saved settings back. Async-signal-safe, for the close box and signals.

@@ -1,17 +1,19 @@
 #include "platform/linux/window.h"
 
 #include <SDL.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,7 +27,6 @@
 #include "platform/linux/descriptors.h"
 #include "platform/linux/keys.h"
 #include "platform/linux/terminal.h"
-#include "platform/linux/threads.h"
 #include "platform/linux/wayland_connection.h"
 #include "platform/linux/x11_errors.h"
 #include "platform/linux/x11_keys.h"
@@ -38,54 +39,35 @@ namespace window {
 namespace {
 
 // A display that has not answered for this long is taken as frozen (its server stopped).
-constexpr auto displayAnswerLimit = std::chrono::seconds(5);
-// At exit the window thread may be stuck in a call to a display that no longer answers:
-// the exit waits for it no longer than this.
-constexpr auto windowThreadEndLimit = std::chrono::seconds(2);
-enum class Phase { Starting, Ready, Open, Failed, Finished };
+constexpr unsigned displayAnswerSeconds = 5;
+enum class Phase { Starting, Ready, Open, Failed };
 
-// What the window shows, kept up to date by the game thread when it publishes: the
-// window surface itself when it takes the picture's pixels as they are, so that nothing
-// is copied twice or converted, else a copy that each present converts into the surface.
+// What the window shows, kept up to date when the game publishes: the window surface
+// itself when it takes the picture's pixels as they are, so that nothing is copied twice
+// or converted, else a copy that each present converts into the surface.
 struct Shown {
     std::uint32_t* pixels = nullptr;
     std::ptrdiff_t rowPixels = 0;
     std::vector<std::uint32_t> copy;
     bool converted = false;
-    // Stale with each new surface: the next publish compares the picture with it even if
-    // the picture has not changed.
+    // Stale with each new surface: the next copy compares the picture with it even if the
+    // picture has not changed.
     areas::Pending pending;
 };
 
-// What the game thread and the window thread share, under one mutex.
+// The game thread's own, but for the wake of the terminal's reader.
 struct Shared {
-    std::mutex mutex;
-    std::condition_variable changed;
-    std::thread thread;
     Phase phase = Phase::Starting;
     // What the player is told when the phase is Failed.
     std::string failure;
     int screenWidth = 0;
     int screenHeight = 0;
-    bool openRequested = false;
     int requestedWidth = 0;
     int requestedHeight = 0;
-    bool stopping = false;
+    // Set before the terminal's reader starts, which pushes it.
     Uint32 wakeEvent = 0;
-    bool wakePending = false;
+    std::atomic<bool> wakePending{false};
     Shown shown;
-    // The window thread has left SDL for good.
-    bool threadEnded = false;
-};
-
-// Never destroyed: the window thread uses it until the atexit handler has joined it.
-Shared& shared() {
-    static Shared& state = *new Shared;
-    return state;
-}
-
-// The window thread's own.
-struct Viewer {
     SDL_Window* window = nullptr;
     SDL_Surface* surface = nullptr;
     windowPacing::Presents presents;
@@ -97,7 +79,15 @@ struct Viewer {
     // key come from its raw X press: held here until the key-down event that follows it.
     bool modifiersFromX = false;
     Uint16 pressModifiers = KMOD_NONE;
+    // The game took a key since it last published: the next picture is that key's.
+    bool keyTaken = false;
 };
+
+// Never destroyed: the terminal's reader may wake the game until the process ends.
+Shared& shared() {
+    static Shared& state = *new Shared;
+    return state;
+}
 
 // The program file's name without its directory and extension.
 std::string programName() {
@@ -109,23 +99,48 @@ std::string programName() {
     return file.stem().string();
 }
 
-// Wakes the window thread from its event wait. Caller holds the mutex, so the phase
-// cannot leave Open (and SDL cannot be shut down) meanwhile.
-void wakeWindowThread(Shared& state) {
-    if (state.phase != Phase::Open || state.wakePending) {
-        return;
-    }
-    SDL_Event wake{};
-    wake.type = state.wakeEvent;
-    SDL_PushEvent(&wake);
-    state.wakePending = true;
+// Written before the alarm is set, for its handler.
+std::string noAnswer;
+
+void endAtNoAnswer(int) {
+    [[maybe_unused]] ssize_t written = write(STDERR_FILENO, noAnswer.data(), noAnswer.size());
+    _exit(1);
 }
+
+// SDL's calls wait as long as the display does not answer them: while one of these
+// lives, a display that leaves the program waiting too long ends it with status 1. Only
+// before the terminal is in raw mode, and on the only thread there is then.
+class AnswerLimit {
+  public:
+    AnswerLimit() {
+        noAnswer = programName() + ": the display does not answer.\n";
+        struct sigaction action {};
+        action.sa_handler = endAtNoAnswer;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGALRM, &action, &previousAction_);
+        sigset_t justAlarm;
+        sigemptyset(&justAlarm);
+        sigaddset(&justAlarm, SIGALRM);
+        pthread_sigmask(SIG_UNBLOCK, &justAlarm, &previousMask_);
+        alarm(displayAnswerSeconds);
+    }
+    ~AnswerLimit() {
+        alarm(0);
+        pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
+        sigaction(SIGALRM, &previousAction_, nullptr);
+    }
+    AnswerLimit(const AnswerLimit&) = delete;
+    AnswerLimit& operator=(const AnswerLimit&) = delete;
+
+  private:
+    struct sigaction previousAction_ {};
+    sigset_t previousMask_{};
+};
 
 [[noreturn]] void endProcessAtClose() {
     std::fflush(stdout);
     terminal::restore();
-    // At once: the game thread may be in the middle of a frame, and nothing of the
-    // process needs tearing down.
+    // At once: nothing of the process needs tearing down.
     _exit(0);
 }
 
@@ -136,7 +151,7 @@ void wakeWindowThread(Shared& state) {
     _exit(1);
 }
 
-// Caller holds the mutex. The picture has the size the window was asked for.
+// The picture has the size the window was asked for.
 void attachSurface(Shared& state, SDL_Surface* surface) {
     Shown& shown = state.shown;
     const int width = state.requestedWidth;
@@ -153,6 +168,13 @@ void attachSurface(Shared& state, SDL_Surface* surface) {
         shown.rowPixels = surface->pitch / 4;
     }
     shown.pending.stale = true;
+}
+
+// The comparison stores only what changed into what the window shows: a piece that moves
+// a row costs a few rows' copy, not the picture's.
+void copyChanges(Shared& state) {
+    Shown& shown = state.shown;
+    areas::copyChanges(shown.pixels, shown.rowPixels, shown.pending, windowPacing::areasPerPresent);
 }
 
 // The areas as SDL takes them, clipped to the surface.
@@ -179,69 +201,55 @@ void convertIntoSurface(const Shown& shown, SDL_Surface* surface, const SDL_Rect
                       surface->pitch);
 }
 
-// Under the mutex, so that the game thread does not store into the surface while the
-// X server copies from it (SDL's X11 update returns once the server has its pixels). An
-// exposed window gets all of the picture again: a surface made larger than the picture
-// (a window manager may size the window) has nothing to show beyond it. False when there
-// is nothing to present.
-bool present(Shared& state, Viewer& viewer) {
-    std::lock_guard lock(state.mutex);
+bool somethingToShow(const Shared& state) {
+    return state.exposed || !state.shown.pending.changed.empty();
+}
+
+// An exposed window gets all of the picture again: a surface made larger than the picture
+// (a window manager may size the window) has nothing to show beyond it. SDL's X11 update
+// returns once the server has the pixels.
+void present(Shared& state) {
     Shown& shown = state.shown;
-    if (!viewer.exposed && shown.pending.changed.empty()) {
-        return false;
-    }
     std::vector<picture::Area> areas = std::exchange(shown.pending.changed, {});
-    if (viewer.exposed) {
+    if (state.exposed) {
         areas = {{0, 0, state.requestedWidth, state.requestedHeight}};
     }
-    const std::vector<SDL_Rect> rects = onSurface(areas, viewer.surface);
-    if (rects.empty()) {
-        return true;
-    }
-    if (shown.converted) {
-        for (const SDL_Rect& rect : rects) {
-            convertIntoSurface(shown, viewer.surface, rect);
+    state.exposed = false;
+    const std::vector<SDL_Rect> rects = onSurface(areas, state.surface);
+    if (!rects.empty()) {
+        if (shown.converted) {
+            for (const SDL_Rect& rect : rects) {
+                convertIntoSurface(shown, state.surface, rect);
+            }
         }
+        SDL_UpdateWindowSurfaceRects(state.window, rects.data(), static_cast<int>(rects.size()));
     }
-    SDL_UpdateWindowSurfaceRects(viewer.window, rects.data(), static_cast<int>(rects.size()));
-    return true;
+    state.presents.presented(monotonicClockNanoseconds());
 }
 
-// SDL makes a new surface when the old one no longer fits the window; the game thread's
-// next publish then fills it. Under the mutex: making the new surface frees the old one,
-// which a publish may be storing into.
-void followSurface(Shared& state, Viewer& viewer) {
-    std::lock_guard lock(state.mutex);
-    SDL_Surface* surface = SDL_GetWindowSurface(viewer.window);
-    if (surface == nullptr || (surface == viewer.surface && !viewer.resized)) {
+// A picture a key asked for goes at once; the pacing holds only the others (and a flood's).
+void presentWhenDue(Shared& state, bool forKey) {
+    if (!somethingToShow(state)) {
         return;
     }
-    viewer.surface = surface;
-    viewer.resized = false;
-    viewer.exposed = true;
+    const std::int64_t now = monotonicClockNanoseconds();
+    if (state.exposed || state.presents.due(now) || (forKey && state.presents.dueForKey(now))) {
+        present(state);
+    }
+}
+
+// SDL makes a new surface when the old one no longer fits the window. This runs only
+// while the game blocks, so the picture is complete: all of it goes into the new surface.
+void followSurface(Shared& state) {
+    SDL_Surface* surface = SDL_GetWindowSurface(state.window);
+    if (surface == nullptr || (surface == state.surface && !state.resized)) {
+        return;
+    }
+    state.surface = surface;
+    state.resized = false;
+    state.exposed = true;
     attachSurface(state, surface);
-}
-
-void presentWhenDue(Shared& state, Viewer& viewer) {
-    followSurface(state, viewer);
-    const bool due = viewer.presents.due(monotonicClockNanoseconds());
-    if ((viewer.exposed || due) && present(state, viewer)) {
-        viewer.presents.presented(monotonicClockNanoseconds());
-        viewer.exposed = false;
-    }
-}
-
-// How long the event wait may last: none while the window waits to be drawn again.
-int waitLimitMilliseconds(Shared& state, const Viewer& viewer) {
-    if (viewer.exposed) {
-        return 0;
-    }
-    bool somethingToShow = false;
-    {
-        std::lock_guard lock(state.mutex);
-        somethingToShow = !state.shown.pending.changed.empty();
-    }
-    return viewer.presents.waitLimitMilliseconds(somethingToShow, monotonicClockNanoseconds());
+    copyChanges(state);
 }
 
 void pushKey(const keys::KeyCodes& codes) {
@@ -251,17 +259,17 @@ void pushKey(const keys::KeyCodes& codes) {
 }
 
 // SDL's own modifier state, except on X11 where SDL never sees a modifier let go.
-Uint16 modifiersOfKeyDown(Viewer& viewer, const SDL_KeyboardEvent& key) {
-    if (!viewer.modifiersFromX) {
+Uint16 modifiersOfKeyDown(Shared& state, const SDL_KeyboardEvent& key) {
+    if (!state.modifiersFromX) {
         return key.keysym.mod;
     }
-    return std::exchange(viewer.pressModifiers, KMOD_NONE);
+    return std::exchange(state.pressModifiers, KMOD_NONE);
 }
 
-void handleEvent(Shared& state, Viewer& viewer, const SDL_Event& event) {
+void handleEvent(Shared& state, const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
-            if (wayland_connection::broken(viewer.window)) {
+            if (wayland_connection::broken(state.window)) {
                 endProcessAtDisplayLoss();
             }
             endProcessAtClose();
@@ -269,17 +277,17 @@ void handleEvent(Shared& state, Viewer& viewer, const SDL_Event& event) {
             if (event.window.event == SDL_WINDOWEVENT_CLOSE) {
                 endProcessAtClose();
             }
-            viewer.exposed = viewer.exposed || event.window.event == SDL_WINDOWEVENT_EXPOSED;
-            viewer.resized = viewer.resized || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
+            state.exposed = state.exposed || event.window.event == SDL_WINDOWEVENT_EXPOSED;
+            state.resized = state.resized || event.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
             break;
         case SDL_SYSWMEVENT:
             if (std::optional<Uint16> modifiers = x11_keys::modifiersOfKeyPress(*event.syswm.msg)) {
-                viewer.pressModifiers = *modifiers;
+                state.pressModifiers = *modifiers;
             }
             break;
         case SDL_KEYDOWN:
             pushKey(
-                keys::codesForKeyDown(event.key.keysym.sym, modifiersOfKeyDown(viewer, event.key)));
+                keys::codesForKeyDown(event.key.keysym.sym, modifiersOfKeyDown(state, event.key)));
             break;
         case SDL_TEXTINPUT:
             for (const keys::KeyCodes& key : keys::codesForText(event.text.text)) {
@@ -288,51 +296,52 @@ void handleEvent(Shared& state, Viewer& viewer, const SDL_Event& event) {
             break;
         default:
             if (event.type == state.wakeEvent) {
-                std::lock_guard lock(state.mutex);
                 state.wakePending = false;
             }
             break;
     }
 }
 
-void handleEvents(Shared& state, Viewer& viewer) {
+// The events already in SDL's queue, without asking the display for more: a wait or a
+// pump has just done that. However fast they come, the window is presented after so many.
+void handleQueuedEvents(Shared& state) {
     SDL_Event event;
-    int limit = waitLimitMilliseconds(state, viewer);
-    if (limit != 0) {
-        bool arrived = limit == windowPacing::Presents::forever
-                           ? SDL_WaitEvent(&event)
-                           : SDL_WaitEventTimeout(&event, limit);
-        if (arrived) {
-            handleEvent(state, viewer, event);
-        }
-    }
-    for (int handled = 0; handled < windowPacing::eventsPerRound && SDL_PollEvent(&event);
+    for (int handled = 0;
+         handled < windowPacing::eventsPerRound &&
+         SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
          ++handled) {
-        handleEvent(state, viewer, event);
+        handleEvent(state, event);
     }
 }
 
-bool stopRequested(Shared& state) {
-    std::lock_guard lock(state.mutex);
-    if (state.stopping) {
-        state.phase = Phase::Finished;
+// How long the event wait may last: until the deadline is past, and no longer than the
+// next present allows; SDL waits in whole milliseconds.
+int waitLimitMilliseconds(const Shared& state, std::int64_t deadline) {
+    const std::int64_t now = monotonicClockNanoseconds();
+    const int presentLimit = state.presents.waitLimitMilliseconds(somethingToShow(state), now);
+    if (deadline == forever) {
+        return presentLimit;
     }
-    return state.stopping;
+    constexpr std::int64_t millisecond = 1'000'000;
+    constexpr std::int64_t longestWait = std::numeric_limits<int>::max();
+    const int deadlineLimit =
+        static_cast<int>(std::min((deadline - now) / millisecond + 1, longestWait));
+    return presentLimit == windowPacing::Presents::forever ? deadlineLimit
+                                                           : std::min(presentLimit, deadlineLimit);
 }
 
-void runEventLoop(Shared& state, Viewer& viewer) {
-    while (!stopRequested(state)) {
-        handleEvents(state, viewer);
-        presentWhenDue(state, viewer);
+void waitForEvents(Shared& state, std::int64_t deadline) {
+    SDL_Event event;
+    if (SDL_WaitEventTimeout(&event, waitLimitMilliseconds(state, deadline)) != 0) {
+        handleEvent(state, event);
+        handleQueuedEvents(state);
     }
-    SDL_DestroyWindow(viewer.window);
+    followSurface(state);
 }
 
 void setPhase(Shared& state, Phase phase, std::string failure = {}) {
-    std::lock_guard lock(state.mutex);
     state.phase = phase;
     state.failure = std::move(failure);
-    state.changed.notify_all();
 }
 
 // What SDL says went wrong, or, where it says nothing, what failed in the player's words.
@@ -441,121 +450,73 @@ bool startVideo(Shared& state) {
                  failureText("cannot draw its window on this display.", *reason));
         return false;
     }
-    std::lock_guard lock(state.mutex);
     state.screenWidth = desktop.w;
     state.screenHeight = desktop.h;
     state.phase = Phase::Ready;
-    state.changed.notify_all();
     return true;
 }
 
-// False when the process ends before the game asks for its window.
-bool waitForOpenRequest(Shared& state) {
-    std::unique_lock lock(state.mutex);
-    state.changed.wait(lock, [&] { return state.openRequested || state.stopping; });
-    return !state.stopping;
-}
-
-bool createWindow(Shared& state, Viewer& viewer) {
+bool createWindow(Shared& state) {
     SDL_ClearError();
     // Shown once it has its surface: where SDL draws through its renderer, making the
     // surface makes the window anew, and the desktop would show the first one come and go.
-    viewer.window =
+    state.window =
         SDL_CreateWindow(programName().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                          state.requestedWidth, state.requestedHeight, SDL_WINDOW_HIDDEN);
-    if (viewer.window == nullptr) {
+    if (state.window == nullptr) {
         setPhase(state, Phase::Failed, noWindow(reasonOf("The display did not make the window.")));
         return false;
     }
-    viewer.surface = SDL_GetWindowSurface(viewer.window);
-    if (viewer.surface == nullptr) {
+    state.surface = SDL_GetWindowSurface(state.window);
+    if (state.surface == nullptr) {
         setPhase(state, Phase::Failed,
                  noWindow(reasonOf("SDL found no way to draw into the window on this display.")));
         return false;
     }
-    SDL_ShowWindow(viewer.window);
-    // While the window is not yet Open, so that no other thread pushes SDL events
+    SDL_ShowWindow(state.window);
+    // Before the terminal's reader starts, so that no other thread pushes SDL events
     // while SDL's event settings change.
-    viewer.modifiersFromX = x11_keys::hearKeyPressesOnly(viewer.window);
+    state.modifiersFromX = x11_keys::hearKeyPressesOnly(state.window);
     SDL_StartTextInput();
-    std::lock_guard lock(state.mutex);
-    attachSurface(state, viewer.surface);
+    attachSurface(state, state.surface);
     state.wakeEvent = SDL_RegisterEvents(1);
     state.phase = Phase::Open;
-    state.changed.notify_all();
     return true;
 }
 
-void runVideo(Shared& state) {
+// Before the window opens there is nothing to serve.
+void waitWithoutWindow(std::int64_t deadline, bool untilKey) {
+    if (untilKey) {
+        consoleKeys().waitUntil(deadline);
+    } else {
+        std::this_thread::sleep_for(
+            std::chrono::nanoseconds(deadline - monotonicClockNanoseconds() + 1));
+    }
+}
+
+void stopAtExit() {
+    // The player gets the terminal back. SDL is left as it is: the display may no longer
+    // answer, and the process's end closes the connection all the same.
+    terminal::stop();
+}
+
+}  // namespace
+
+void start() {
     // Signals are the terminal's business: SDL must not turn SIGINT into a quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A desktop or nothing: SDL would otherwise fall back to drawing off screen, or
     // take over a text console's frame buffer (SDL_VIDEODRIVER still may: see onDesktop).
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     x11_screen::keepToNamedScreen();
-    if (!startVideo(state)) {
+    Shared& state = shared();
+    bool started = false;
+    {
+        const AnswerLimit limit;
+        started = startVideo(state);
+    }
+    if (!started) {
         SDL_Quit();
-        return;
-    }
-    if (waitForOpenRequest(state)) {
-        Viewer viewer;
-        if (createWindow(state, viewer)) {
-            runEventLoop(state, viewer);
-        }
-    }
-    SDL_Quit();
-}
-
-void runWindowThread(Shared& state) {
-    runVideo(state);
-    std::lock_guard lock(state.mutex);
-    state.threadEnded = true;
-    state.changed.notify_all();
-}
-
-void stopAtExit() {
-    x11_errors::ignoreRefusedRequests();
-    // The player gets the terminal back first, whatever the display does.
-    terminal::stop();
-    Shared& state = shared();
-    std::unique_lock lock(state.mutex);
-    state.stopping = true;
-    wakeWindowThread(state);
-    state.changed.notify_all();
-    // exit() called on the window thread, by a library it calls into, cannot wait for
-    // that thread's own end.
-    if (!state.thread.joinable() || state.thread.get_id() == std::this_thread::get_id()) {
-        return;
-    }
-    if (state.changed.wait_for(lock, windowThreadEndLimit, [&] { return state.threadEnded; })) {
-        lock.unlock();
-        state.thread.join();
-    } else {
-        // Stuck in a call to the display: the process ends around it.
-        state.thread.detach();
-    }
-}
-
-// Waits until ready holds, and ends the program with status 1 when the display
-// leaves it waiting too long. The terminal is not in raw mode yet.
-template <typename Ready>
-void waitForDisplay(std::unique_lock<std::mutex>& lock, Ready ready) {
-    if (!shared().changed.wait_for(lock, displayAnswerLimit, ready)) {
-        std::fprintf(stderr, "%s: the display does not answer.\n", programName().c_str());
-        _exit(1);
-    }
-}
-
-}  // namespace
-
-void start() {
-    Shared& state = shared();
-    state.thread = threads::start("window thread", [&state] { runWindowThread(state); });
-    std::unique_lock lock(state.mutex);
-    waitForDisplay(lock, [&] { return state.phase != Phase::Starting; });
-    if (state.phase == Phase::Failed) {
-        lock.unlock();
-        state.thread.join();
         std::fputs(state.failure.c_str(), stderr);
         _exit(1);
     }
@@ -564,17 +525,59 @@ void start() {
 
 void open(int width, int height) {
     Shared& state = shared();
-    std::unique_lock lock(state.mutex);
     state.requestedWidth = width;
     state.requestedHeight = height;
-    state.openRequested = true;
-    state.changed.notify_all();
-    waitForDisplay(lock,
-                   [&] { return state.phase == Phase::Open || state.phase == Phase::Failed; });
-    if (state.phase == Phase::Failed) {
+    bool created = false;
+    {
+        const AnswerLimit limit;
+        created = createWindow(state);
+    }
+    if (!created) {
         std::fputs(state.failure.c_str(), stderr);
-        lock.unlock();
         std::exit(1);
+    }
+}
+
+void serveUntil(std::int64_t deadline, bool untilKey) {
+    Shared& state = shared();
+    auto done = [&] {
+        return (untilKey && consoleKeys().keyWaiting()) ||
+               (deadline != forever && monotonicClockNanoseconds() > deadline);
+    };
+    if (state.phase != Phase::Open) {
+        while (!done()) {
+            waitWithoutWindow(deadline, untilKey);
+        }
+        return;
+    }
+    if (done()) {
+        // Under a stream of keys the game never waits: the window is served all the same.
+        SDL_PumpEvents();
+        handleQueuedEvents(state);
+        followSurface(state);
+        presentWhenDue(state, false);
+        return;
+    }
+    while (!done()) {
+        waitForEvents(state, deadline);
+        presentWhenDue(state, false);
+    }
+}
+
+void keyTaken() {
+    shared().keyTaken = true;
+}
+
+void wakeForKey() {
+    Shared& state = shared();
+    if (state.wakePending.exchange(true)) {
+        return;
+    }
+    SDL_Event wake{};
+    wake.type = state.wakeEvent;
+    // A full queue takes no wake: the next key tries again.
+    if (SDL_PushEvent(&wake) != 1) {
+        state.wakePending = false;
     }
 }
 
@@ -585,33 +588,26 @@ namespace backend {
 using window::Phase;
 using window::Shared;
 using window::shared;
-using window::Shown;
 
 void openWindow(int width, int height) {
     window::open(width, height);
-    terminal::startReading(consoleKeys());
+    terminal::startReading(consoleKeys(), window::wakeForKey);
 }
 
-// The comparison stores only what changed into what the window shows, and tells the
-// window thread where: a piece that moves a row costs a few rows' copy, not the picture's.
 void publish() {
     Shared& state = shared();
-    std::lock_guard lock(state.mutex);
-    Shown& shown = state.shown;
-    if (state.phase == Phase::Open &&
-        areas::copyChanges(shown.pixels, shown.rowPixels, shown.pending,
-                           windowPacing::areasPerPresent)) {
-        window::wakeWindowThread(state);
+    if (state.phase != Phase::Open) {
+        return;
     }
+    window::copyChanges(state);
+    window::presentWhenDue(state, std::exchange(state.keyTaken, false));
 }
 
 int screenWidth() {
-    std::lock_guard lock(shared().mutex);
     return shared().screenWidth;
 }
 
 int screenHeight() {
-    std::lock_guard lock(shared().mutex);
     return shared().screenHeight;
 }
 

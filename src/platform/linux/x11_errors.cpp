@@ -18,7 +18,7 @@ std::string program;
 std::atomic_flag ending = ATOMIC_FLAG_INIT;
 
 [[noreturn]] void endProcess(std::string_view message) {
-    // The game thread meets the broken connection too, when SDL wakes the window thread
+    // The terminal's reader meets the broken connection too, when SDL wakes the game
     // through it: the first thread here ends the process, any other waits for that.
     if (ending.test_and_set()) {
         for (;;) {
@@ -31,18 +31,12 @@ std::atomic_flag ending = ATOMIC_FLAG_INIT;
 }
 
 // Xlib's own handlers end the process through exit(), on a thread while the other goes
-// on using what exit() tears down, and exit()'s handlers call into SDL and meet the
-// broken connection again: the process ends here instead, and says so once.
+// on using what exit() tears down: the process ends here instead, and says so once.
 int endAtConnectionLoss(Display*) {
     endProcess("\n" + program + ": the connection to the display was lost.\n");
 }
 
-std::atomic<bool> refusalsIgnored{false};
-
 int endAtRefusedRequest(Display* display, XErrorEvent* error) {
-    if (refusalsIgnored) {
-        return 0;
-    }
     std::array<char, 256> description{};
     XGetErrorText(display, error->error_code, description.data(), description.size());
     endProcess("\n" + program + ": the display refused a request of the window (" +
@@ -55,10 +49,6 @@ void endProcessAtDisplayFailure(std::string programName) {
     program = std::move(programName);
     XSetIOErrorHandler(endAtConnectionLoss);
     XSetErrorHandler(endAtRefusedRequest);
-}
-
-void ignoreRefusedRequests() {
-    refusalsIgnored = true;
 }
 
 }  // namespace x11_errors

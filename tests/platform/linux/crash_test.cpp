@@ -28,7 +28,7 @@ void overflowAThreadWhileRaw(int terminal) {
     setrlimit(RLIMIT_CORE, &noCoreFile);
     dup2(terminal, STDIN_FILENO);
     static KeyQueue keys;
-    terminal::startReading(keys);
+    terminal::startReading(keys, [] {});
     threads::start("overflowing thread", [] { deeper(0); }).join();
 }
 
