@@ -109,11 +109,16 @@ class WaylandGameTest(unittest.TestCase):
                 self.assertEqual(program.read_output(), b"")
                 self.assertEqual(program.settings_now(), program.settings_before)
                 # libdecor, short of descriptors for its plugin, may have its words first.
-                self.assertEqual(program.errors().splitlines()[-2:], [
-                    "blockfall could not open its window.",
+                # At the lowest limit SDL itself may or may not reach weston before it runs
+                # short, so either step may be the one named, each with the limit.
+                failed, cause = program.errors().splitlines()[-2:]
+                self.assertIn(failed, ("blockfall could not open its window.",
+                                       "blockfall could not connect to the display."))
+                self.assertIn(cause, [
                     f"Too many open files: it may have only {limit} files open at once "
-                    f"(ulimit -n {limit}), too few for its window on Wayland. Start it again "
-                    "with a higher limit, such as ulimit -n 1024."])
+                    f"(ulimit -n {limit}), too few for {needed}. Start it again with a "
+                    "higher limit, such as ulimit -n 1024."
+                    for needed in ("its window on Wayland", "its connections to the display")])
 
 
 if __name__ == "__main__":
