@@ -21,7 +21,6 @@
 namespace fonts {
 namespace {
 
-using glyphs::maxTextHeight;
 using glyphs::TextImage;
 
 // Every font chosen must show these: the window's labels and the numbers beside them.
@@ -309,8 +308,8 @@ unsigned fitHorizontalDpi(TTF_Font* font, int points, unsigned verticalDpi, int 
 }
 
 void openStyledFont(StyledFont& styled) {
-    styled.height = std::clamp(styled.style.height, 1, maxTextHeight);
-    int width = std::clamp(styled.style.width, 0, maxTextHeight);
+    styled.height = styled.style.height;
+    int width = styled.style.width;
     styled.averageWidth = width > 0 ? width : (styled.height + 1) / 2;
     const FontFile& file = fontFileFor(styled.style.face);
     if (file.path.empty()) {
