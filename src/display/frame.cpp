@@ -6,6 +6,7 @@
 #include "display/decimal.h"
 #include "playfield/board.h"
 #include "seam/graphics.h"
+#include "seam/panel_labels.h"
 
 namespace {
 
@@ -42,9 +43,9 @@ void advanceShapes() {
 }
 
 void drawTexts(int panelLeft, std::int32_t score, std::int32_t level) {
-    drawText(panelLeft + 25, 125, u"分数：");
+    drawText(panelLeft + 25, 125, panelLabel::score);
     drawText(panelLeft + 85, 125, decimal(score));
-    drawText(panelLeft + 25, 150, u"等级：");
+    drawText(panelLeft + 25, 150, panelLabel::level);
     drawText(panelLeft + 85, 150, decimal(level));
 }
 

@@ -6,11 +6,12 @@
 #include <vector>
 
 #include "game/game.h"
+#include "seam/program_name.h"
 #include "seam/system.h"
 
 namespace {
 
-constexpr char version[] = "blockfall " BLOCKFALL_VERSION "\n";
+constexpr char version[] = BLOCKFALL_PROGRAM_NAME " " BLOCKFALL_VERSION "\n";
 
 // Where the options' and the keys' descriptions start.
 constexpr std::size_t descriptionColumn = 15;
@@ -46,8 +47,8 @@ std::string option(const std::string& names, const char* meaning) {
 // The platform names its help arguments and where more is to be read.
 std::string usage() {
     const std::vector<std::string> help = helpArguments();
-    return "Usage: blockfall [" + joined(help, " | ") + " | --version]\n" + description +
-           option(joined(help, ", "), "show this help and exit") +
+    return "Usage: " BLOCKFALL_PROGRAM_NAME " [" + joined(help, " | ") + " | --version]\n" +
+           description + option(joined(help, ", "), "show this help and exit") +
            option("--version", "show the version and exit") + "\n" + furtherReading() + "\n";
 }
 
@@ -60,7 +61,8 @@ int answer(const std::string& text) {
     if (output.good()) {
         return 0;
     }
-    consoleErrors() << "blockfall: the answer could not be written to the standard output\n"
+    consoleErrors() << (BLOCKFALL_PROGRAM_NAME
+                        ": the answer could not be written to the standard output\n")
                     << std::flush;
     return 1;
 }
@@ -81,8 +83,8 @@ std::optional<int> answerCommandLine(const std::vector<std::string>& arguments) 
     if (first == "--version") {
         return answer(version);
     }
-    consoleErrors() << "blockfall: unknown argument '" << first
-                    << "'\nTry 'blockfall --help' for the options.\n"
+    consoleErrors() << BLOCKFALL_PROGRAM_NAME ": unknown argument '" << first
+                    << "'\nTry '" BLOCKFALL_PROGRAM_NAME " --help' for the options.\n"
                     << std::flush;
     return misuseStatus;
 }

@@ -12,6 +12,7 @@
 #include "playfield/playfield.h"
 #include "seam/graphics.h"
 #include "seam/key_codes.h"
+#include "seam/program_name.h"
 #include "seam/system.h"
 
 namespace {
@@ -45,8 +46,8 @@ bool askBoardSize() {
         }
         consoleErrors() << gameText::inputEnded << std::flush;
     } catch (const std::exception& failure) {
-        consoleErrors() << "\nblockfall: the console input could not be read: " << failure.what()
-                        << "\n"
+        consoleErrors() << "\n" BLOCKFALL_PROGRAM_NAME ": the console input could not be read: "
+                        << failure.what() << "\n"
                         << std::flush;
     }
     return false;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "display/decimal.h"
+#include "seam/program_name.h"
 
 namespace gameText {
 
@@ -25,7 +26,7 @@ inline constexpr char tooSmall[] = "\n数值必须大于9！\n";
 // Names the largest accepted dimension, the prompt's 300.
 inline constexpr char tooLarge[] = "\n数值过大，最大为300！\n";
 inline constexpr char inputEnded[] =
-    "\nblockfall: the console input ended before the board size was given\n";
+    "\n" BLOCKFALL_PROGRAM_NAME ": the console input ended before the board size was given\n";
 
 // The line the window shows once no piece fits: the pieces placed and the rows cleared.
 inline std::u16string summaryLine(std::int32_t pieces, std::int32_t lines) {

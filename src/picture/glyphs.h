@@ -18,10 +18,12 @@ struct TextImage {
     std::vector<std::uint8_t> coverage;
 };
 
-// The text's box is exactly the style's height (clamped to 1..maxTextHeight) and as wide
-// as the text. The image stays valid until the next call.
-const TextImage& renderText(const picture::TextStyle& style, std::u16string_view text);
-
+// The largest height and width a style asks the glyphs for.
 constexpr int maxTextHeight = 2048;
+
+// The text's box is exactly the style's height and as wide as the text. The picture asks
+// only for styles 1 to maxTextHeight high and 0 (the font's own) to maxTextHeight wide.
+// The image stays valid until the next call.
+const TextImage& renderText(const picture::TextStyle& style, std::u16string_view text);
 
 }  // namespace glyphs

@@ -300,9 +300,26 @@ void recordText(int x, int y, std::u16string_view text) {
     }
 }
 
+bool glyphsCanMake(const TextStyle& style) {
+    return style.height >= 1 && style.height <= glyphs::maxTextHeight && style.width >= 0 &&
+           style.width <= glyphs::maxTextHeight;
+}
+
+// The one place the style is held to what the glyph backends make: a style outside it is
+// drawn at the nearest they do. The copy is made only then.
+const glyphs::TextImage& renderText(const TextStyle& style, std::u16string_view text) {
+    if (glyphsCanMake(style)) {
+        return glyphs::renderText(style, text);
+    }
+    TextStyle nearest = style;
+    nearest.height = std::clamp(style.height, 1, glyphs::maxTextHeight);
+    nearest.width = std::clamp(style.width, 0, glyphs::maxTextHeight);
+    return glyphs::renderText(nearest, text);
+}
+
 // Paints the text's opaque box with its glyphs; returns the box's width.
 int paintText(int x, int y, std::u16string_view text) {
-    const glyphs::TextImage& image = glyphs::renderText(current.state.textStyle, text);
+    const glyphs::TextImage& image = renderText(current.state.textStyle, text);
     Range columns = clip(x, static_cast<long long>(x) + image.width - 1, canvas.width);
     Range rows = clip(y, static_cast<long long>(y) + image.height - 1, canvas.height);
     if (columns.empty() || rows.empty()) {

@@ -11,6 +11,7 @@
 
 #include "game_fixture.h"
 #include "json_value.h"
+#include "named_keys.h"
 #include "picture/picture.h"
 #include "playfield/playfield.h"
 
@@ -149,6 +150,21 @@ TEST_F(Facts, PanelLabelsAreTheOnesTheFrameDraws) {
         SCOPED_TRACE(label);
         const std::u16string text = utf16(facts()["texts"][label].text);
         EXPECT_NE(std::find(drawn.begin(), drawn.end(), text), drawn.end());
+    }
+}
+
+// The console key table, which the page's test presses key by key in the browser.
+TEST_F(Facts, NamedKeysAreTheKeyTable) {
+    const json::Value& named = facts()["namedKeys"];
+    ASSERT_EQ(named.size(), std::size(keyCode::named::all));
+    for (std::size_t index = 0; index < named.size(); ++index) {
+        const keyCode::NamedKey& key = keyCode::named::all[index];
+        EXPECT_EQ(named.names[index], key.name);
+        std::vector<int> codes;
+        for (const json::Value& code : named[index].values) {
+            codes.push_back(static_cast<int>(code.integer));
+        }
+        EXPECT_EQ(codes, namedKeys::codesOf(key)) << key.name;
     }
 }
 

@@ -216,12 +216,22 @@ TEST(FontSizeTest, NaturalWidthKeepsTheBoxAtTheStyleHeight) {
     }
 }
 
-TEST(FontSizeTest, HeightsOutsideTheUsableRangeAreClamped) {
-    const std::vector<Scaling> cases = {{0, 0}, {-20, -3}, {INT_MIN, INT_MIN}, {INT_MAX, 0}};
+// The glyphs are asked only for the heights and widths they make: a style outside them is
+// drawn at the nearest, in a box exactly that high.
+TEST(FontSizeTest, StylesOutsideTheUsableRangeAreDrawnAtTheNearest) {
+    const std::vector<Scaling> cases = {{0, 0},    {-20, -3},     {INT_MIN, INT_MIN}, {INT_MAX, 0},
+                                        {2049, 5}, {20, INT_MAX}, {1, INT_MIN},       {2048, 0}};
+    const int pictureHeight = glyphs::maxTextHeight + 8;
     for (const Scaling& c : cases) {
-        const glyphs::TextImage& image = glyphs::renderText({c.height, c.width, u"System"}, u"1");
-        EXPECT_EQ(image.height, std::clamp(c.height, 1, glyphs::maxTextHeight));
-        EXPECT_EQ(image.coverage.size(), static_cast<std::size_t>(image.width) * image.height);
+        openCovered(4, pictureHeight);
+        picture::setTextStyle(c.height, c.width, u"System");
+        picture::text(0, 0, u"10000");
+        int boxHeight = 0;
+        while (boxHeight < pictureHeight && picture::pixelAt(0, boxHeight) != previousContent) {
+            ++boxHeight;
+        }
+        EXPECT_EQ(boxHeight, std::clamp(c.height, 1, glyphs::maxTextHeight))
+            << c.height << " x " << c.width;
     }
 }
 

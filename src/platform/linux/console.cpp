@@ -17,6 +17,7 @@
 #include "platform/linux/terminal.h"
 #include "platform/linux/window.h"
 #include "platform/shared/flushed_text.h"
+#include "seam/program_name.h"
 
 namespace {
 
@@ -31,7 +32,8 @@ void openNullOnClosedStandardStreams() {
         // open() takes the lowest free descriptor, this very one: those below it are open.
         if (open("/dev/null", stream == STDIN_FILENO ? O_RDONLY : O_WRONLY) != stream) {
             std::fprintf(stderr,
-                         "blockfall: descriptor %d is closed and /dev/null cannot be opened\n",
+                         BLOCKFALL_PROGRAM_NAME
+                         ": descriptor %d is closed and /dev/null cannot be opened\n",
                          stream);
             _exit(1);
         }

@@ -17,15 +17,15 @@
 #include <vector>
 
 #include "platform/shared/recent.h"
+#include "seam/panel_labels.h"
 
 namespace fonts {
 namespace {
 
-using glyphs::maxTextHeight;
 using glyphs::TextImage;
 
 // Every font chosen must show these: the window's labels and the numbers beside them.
-constexpr std::u16string_view gameGlyphs = u"分数：等级：0123456789";
+constexpr std::u16string_view gameGlyphs[] = {panelLabel::score, panelLabel::level, u"0123456789"};
 // The digits stand for an average half-width character when a style asks for a width.
 constexpr char digits[] = "0123456789";
 constexpr int digitCount = 10;
@@ -157,9 +157,11 @@ bool coversGameGlyphs(FcPattern* font) {
     if (FcPatternGetCharSet(font, FC_CHARSET, 0, &charset) != FcResultMatch) {
         return false;
     }
-    for (char32_t point : codePoints(gameGlyphs)) {
-        if (!FcCharSetHasChar(charset, point)) {
-            return false;
+    for (std::u16string_view text : gameGlyphs) {
+        for (char32_t point : codePoints(text)) {
+            if (!FcCharSetHasChar(charset, point)) {
+                return false;
+            }
         }
     }
     return true;
@@ -309,8 +311,8 @@ unsigned fitHorizontalDpi(TTF_Font* font, int points, unsigned verticalDpi, int 
 }
 
 void openStyledFont(StyledFont& styled) {
-    styled.height = std::clamp(styled.style.height, 1, maxTextHeight);
-    int width = std::clamp(styled.style.width, 0, maxTextHeight);
+    styled.height = styled.style.height;
+    int width = styled.style.width;
     styled.averageWidth = width > 0 ? width : (styled.height + 1) / 2;
     const FontFile& file = fontFileFor(styled.style.face);
     if (file.path.empty()) {

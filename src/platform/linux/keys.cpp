@@ -10,8 +10,15 @@
 namespace keys {
 namespace {
 
-using keyCode::extendedPrefix;
-using keyCode::functionPrefix;
+using keyCode::NamedKey;
+namespace named = keyCode::named;
+
+KeyCodes codesOf(const NamedKey& key) {
+    if (key.prefix == keyCode::noPrefix) {
+        return {key.code};
+    }
+    return {key.prefix, key.code};
+}
 
 struct WindowKey {
     SDL_Keycode key;
@@ -19,42 +26,42 @@ struct WindowKey {
 };
 
 const std::array<WindowKey, 27> windowKeys{{
-    {SDLK_ESCAPE, {keyCode::esc}},
-    {SDLK_RETURN, {13}},
-    {SDLK_KP_ENTER, {13}},
-    {SDLK_BACKSPACE, {8}},
-    {SDLK_TAB, {9}},
-    {SDLK_UP, {extendedPrefix, keyCode::up}},
-    {SDLK_LEFT, {extendedPrefix, keyCode::left}},
-    {SDLK_RIGHT, {extendedPrefix, keyCode::right}},
-    {SDLK_DOWN, {extendedPrefix, keyCode::down}},
-    {SDLK_HOME, {extendedPrefix, 71}},
-    {SDLK_END, {extendedPrefix, 79}},
-    {SDLK_PAGEUP, {extendedPrefix, 73}},
-    {SDLK_PAGEDOWN, {extendedPrefix, 81}},
-    {SDLK_INSERT, {extendedPrefix, 82}},
-    {SDLK_DELETE, {extendedPrefix, 83}},
-    {SDLK_F1, {functionPrefix, 59}},
-    {SDLK_F2, {functionPrefix, 60}},
-    {SDLK_F3, {functionPrefix, 61}},
-    {SDLK_F4, {functionPrefix, 62}},
-    {SDLK_F5, {functionPrefix, 63}},
-    {SDLK_F6, {functionPrefix, 64}},
-    {SDLK_F7, {functionPrefix, 65}},
-    {SDLK_F8, {functionPrefix, 66}},
-    {SDLK_F9, {functionPrefix, 67}},
-    {SDLK_F10, {functionPrefix, 68}},
-    {SDLK_F11, {extendedPrefix, 133}},
-    {SDLK_F12, {extendedPrefix, 134}},
+    {SDLK_ESCAPE, codesOf(named::escape)},
+    {SDLK_RETURN, codesOf(named::enter)},
+    {SDLK_KP_ENTER, codesOf(named::enter)},
+    {SDLK_BACKSPACE, codesOf(named::backspace)},
+    {SDLK_TAB, codesOf(named::tab)},
+    {SDLK_UP, codesOf(named::up)},
+    {SDLK_LEFT, codesOf(named::left)},
+    {SDLK_RIGHT, codesOf(named::right)},
+    {SDLK_DOWN, codesOf(named::down)},
+    {SDLK_HOME, codesOf(named::home)},
+    {SDLK_END, codesOf(named::end)},
+    {SDLK_PAGEUP, codesOf(named::pageUp)},
+    {SDLK_PAGEDOWN, codesOf(named::pageDown)},
+    {SDLK_INSERT, codesOf(named::insert)},
+    {SDLK_DELETE, codesOf(named::del)},
+    {SDLK_F1, codesOf(named::f1)},
+    {SDLK_F2, codesOf(named::f2)},
+    {SDLK_F3, codesOf(named::f3)},
+    {SDLK_F4, codesOf(named::f4)},
+    {SDLK_F5, codesOf(named::f5)},
+    {SDLK_F6, codesOf(named::f6)},
+    {SDLK_F7, codesOf(named::f7)},
+    {SDLK_F8, codesOf(named::f8)},
+    {SDLK_F9, codesOf(named::f9)},
+    {SDLK_F10, codesOf(named::f10)},
+    {SDLK_F11, codesOf(named::f11)},
+    {SDLK_F12, codesOf(named::f12)},
 }};
 
-// With NumLock off the keypad's 8, 4, 6 and 2 are cursor keys, which the console gives
+// With NumLock off the keypad's 8, 4, 6 and 2 are its cursor keys, which the console gives
 // with the function keys' prefix.
 const std::array<WindowKey, 4> keypadArrows{{
-    {SDLK_KP_8, {functionPrefix, keyCode::up}},
-    {SDLK_KP_4, {functionPrefix, keyCode::left}},
-    {SDLK_KP_6, {functionPrefix, keyCode::right}},
-    {SDLK_KP_2, {functionPrefix, keyCode::down}},
+    {SDLK_KP_8, codesOf(keyCode::fromKeypad(named::up))},
+    {SDLK_KP_4, codesOf(keyCode::fromKeypad(named::left))},
+    {SDLK_KP_6, codesOf(keyCode::fromKeypad(named::right))},
+    {SDLK_KP_2, codesOf(keyCode::fromKeypad(named::down))},
 }};
 
 // Shift turns the keypad over as NumLock does: with one of them on, a keypad key types
@@ -70,17 +77,21 @@ struct LetterKey {
 };
 
 const std::array<LetterKey, 10> letterKeys{{
-    {'A', {extendedPrefix, keyCode::up}},
-    {'B', {extendedPrefix, keyCode::down}},
-    {'C', {extendedPrefix, keyCode::right}},
-    {'D', {extendedPrefix, keyCode::left}},
-    {'H', {extendedPrefix, 71}},
-    {'F', {extendedPrefix, 79}},
-    {'P', {functionPrefix, 59}},
-    {'Q', {functionPrefix, 60}},
-    {'R', {functionPrefix, 61}},
-    {'S', {functionPrefix, 62}},
+    {'A', codesOf(named::up)},
+    {'B', codesOf(named::down)},
+    {'C', codesOf(named::right)},
+    {'D', codesOf(named::left)},
+    {'H', codesOf(named::home)},
+    {'F', codesOf(named::end)},
+    {'P', codesOf(named::f1)},
+    {'Q', codesOf(named::f2)},
+    {'R', codesOf(named::f3)},
+    {'S', codesOf(named::f4)},
 }};
+
+// The Linux console's F1 to F5: ESC [ [ A to ESC [ [ E.
+const std::array<NamedKey, 5> consoleFunctionKeys{
+    {named::f1, named::f2, named::f3, named::f4, named::f5}};
 
 // A sequence ESC [ n ~, by its number n (vt220 and xterm numbering).
 struct NumberedKey {
@@ -89,13 +100,13 @@ struct NumberedKey {
 };
 
 const std::array<NumberedKey, 20> numberedKeys{{
-    {1, {extendedPrefix, 71}},   {7, {extendedPrefix, 71}},   {4, {extendedPrefix, 79}},
-    {8, {extendedPrefix, 79}},   {2, {extendedPrefix, 82}},   {3, {extendedPrefix, 83}},
-    {5, {extendedPrefix, 73}},   {6, {extendedPrefix, 81}},   {11, {functionPrefix, 59}},
-    {12, {functionPrefix, 60}},  {13, {functionPrefix, 61}},  {14, {functionPrefix, 62}},
-    {15, {functionPrefix, 63}},  {17, {functionPrefix, 64}},  {18, {functionPrefix, 65}},
-    {19, {functionPrefix, 66}},  {20, {functionPrefix, 67}},  {21, {functionPrefix, 68}},
-    {23, {extendedPrefix, 133}}, {24, {extendedPrefix, 134}},
+    {1, codesOf(named::home)},   {7, codesOf(named::home)},     {4, codesOf(named::end)},
+    {8, codesOf(named::end)},    {2, codesOf(named::insert)},   {3, codesOf(named::del)},
+    {5, codesOf(named::pageUp)}, {6, codesOf(named::pageDown)}, {11, codesOf(named::f1)},
+    {12, codesOf(named::f2)},    {13, codesOf(named::f3)},      {14, codesOf(named::f4)},
+    {15, codesOf(named::f5)},    {17, codesOf(named::f6)},      {18, codesOf(named::f7)},
+    {19, codesOf(named::f8)},    {20, codesOf(named::f9)},      {21, codesOf(named::f10)},
+    {23, codesOf(named::f11)},   {24, codesOf(named::f12)},
 }};
 
 constexpr unsigned char escape = 0x1B;
@@ -111,9 +122,9 @@ void addPlainByte(unsigned char byte, std::vector<KeyCodes>& keys) {
     // Ctrl+@ (Ctrl+Space, Ctrl+2) types a NUL byte, which the console gives as the
     // prefix 0 and the code 3: a lone 0 would be a prefix without its code.
     if (byte == 0) {
-        keys.push_back({functionPrefix, 3});
+        keys.push_back({keyCode::functionPrefix, 3});
     } else if (byte == terminalBackspace) {
-        keys.push_back({8});
+        keys.push_back(codesOf(named::backspace));
     } else if (isAscii(byte)) {
         keys.push_back({byte});
     }
@@ -212,7 +223,7 @@ void TerminalDecoder::feedSequence(unsigned char byte, std::vector<KeyCodes>& ke
 void TerminalDecoder::finishSequence(unsigned char final, std::vector<KeyCodes>& keys) {
     if (held_ == "\x1b[[") {
         if (final >= 'A' && final <= 'E') {
-            keys.push_back({functionPrefix, 59 + (final - 'A')});
+            keys.push_back(codesOf(consoleFunctionKeys[final - 'A']));
         }
         return;
     }

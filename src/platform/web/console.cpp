@@ -25,9 +25,9 @@ EM_JS(int, pageTakeTyped, (char* buffer, int size), {
     HEAPU8.set(bytes, buffer);
     return bytes.length;
 });
-EM_JS(void, pageLearnKeyCodes,
-      (int functionPrefix, int extendedPrefix, int up, int left, int right, int down, int esc),
-      { page.learnKeyCodes(functionPrefix, extendedPrefix, up, left, right, down, esc); });
+EM_JS(void, pageLearnKey, (const char* name, bool hasPrefix, int prefix, int code), {
+    page.learnKey(UTF8ToString(name), hasPrefix ? [ prefix, code ] : [code]);
+});
 EM_JS(int, pageKeyCount, (), { return page.keyCount(); });
 EM_JS(int, pageTakeKey, (), { return page.takeKey(); });
 // Gives the browser its turn: returns on the next typed line or key, or after the
@@ -94,10 +94,11 @@ std::string furtherReading() {
 }
 
 // The page is ready before main runs, and there is always a canvas for the window; the
-// page only learns the key codes it is to give.
+// page only learns the codes its named keys are to give, the desktops' own.
 void start() {
-    pageLearnKeyCodes(keyCode::functionPrefix, keyCode::extendedPrefix, keyCode::up, keyCode::left,
-                      keyCode::right, keyCode::down, keyCode::esc);
+    for (const keyCode::NamedKey& key : keyCode::named::all) {
+        pageLearnKey(key.name, key.prefix != keyCode::noPrefix, key.prefix, key.code);
+    }
 }
 
 bool keyWaiting() {

@@ -13,7 +13,6 @@
 
 namespace {
 
-using glyphs::maxTextHeight;
 using glyphs::TextImage;
 
 EM_JS(int, pageTextWidth, (const char16_t* text, int length, int height, int width),
@@ -47,10 +46,8 @@ namespace glyphs {
 
 // Each text costs the canvas a read-back, so the frame's few are kept.
 const TextImage& renderText(const picture::TextStyle& style, std::u16string_view text) {
-    return renderRecentText(style, text, [&](TextImage& image) {
-        render(std::clamp(style.height, 1, maxTextHeight),
-               std::clamp(style.width, 0, maxTextHeight), text, image);
-    });
+    return renderRecentText(
+        style, text, [&](TextImage& image) { render(style.height, style.width, text, image); });
 }
 
 }  // namespace glyphs

@@ -93,40 +93,13 @@ var page = (function() {
 
     // ---- 2. The keys ------------------------------------------------------------------
 
-    // The console key codes of one key, as the desktop's console run-time hands them out.
-    // The codes the game reads (the prefixes, the arrows, Esc) are the program's own,
-    // handed over by learnKeyCodes before any key can come.
-    let namedKeys = {};
+    // The console key codes of the keys that type no character, by the browser's name of
+    // the key, as the desktop's console run-time hands them out: the program's own table
+    // (seam/key_codes.h), handed over key by key by learnKey before any key can come.
+    const namedKeys = {};
 
-    function learnKeyCodes(functionKey, extended, up, left, right, down, esc) {
-        namedKeys = {
-            Escape: [esc],
-            Enter: [13],
-            Backspace: [8],
-            Tab: [9],
-            ArrowUp: [extended, up],
-            ArrowLeft: [extended, left],
-            ArrowRight: [extended, right],
-            ArrowDown: [extended, down],
-            Home: [extended, 71],
-            End: [extended, 79],
-            PageUp: [extended, 73],
-            PageDown: [extended, 81],
-            Insert: [extended, 82],
-            Delete: [extended, 83],
-            F1: [functionKey, 59],
-            F2: [functionKey, 60],
-            F3: [functionKey, 61],
-            F4: [functionKey, 62],
-            F5: [functionKey, 63],
-            F6: [functionKey, 64],
-            F7: [functionKey, 65],
-            F8: [functionKey, 66],
-            F9: [functionKey, 67],
-            F10: [functionKey, 68],
-            F11: [extended, 133],
-            F12: [extended, 134],
-        };
+    function learnKey(name, codes) {
+        namedKeys[name] = codes;
     }
 
     // Bounded, so that a flood of keys cannot grow memory; like the desktop's queue.
@@ -664,7 +637,7 @@ var page = (function() {
         build,
         write,
         takeTyped,
-        learnKeyCodes,
+        learnKey,
         typedCount,
         keyCount: () => keys.length,
         takeKey: () => keys.shift(),

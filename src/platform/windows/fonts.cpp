@@ -196,8 +196,8 @@ void addFace(StyledFont& styled, int width, const std::wstring& face, BYTE chars
 // ("黑体" is SimHei), the fallback faces where they are, and last the system's own picks
 // for the style's face, with the Chinese character set and without it.
 void makeFaces(StyledFont& styled) {
-    styled.height = std::clamp(styled.style.height, 1, maxTextHeight);
-    const int width = std::clamp(styled.style.width, 0, maxTextHeight);
+    styled.height = styled.style.height;
+    const int width = styled.style.width;
     const std::wstring face = wide(styled.style.face).substr(0, LF_FACESIZE - 1);
     addFace(styled, width, face, DEFAULT_CHARSET, true);
     for (const wchar_t* fallback : fallbackFaces) {

@@ -5,42 +5,25 @@
 namespace keyRecords {
 namespace {
 
-using keyCode::extendedPrefix;
-using keyCode::functionPrefix;
+namespace named = keyCode::named;
 
-// The keys that type nothing and still give codes, by virtual key. Their second code is
-// the key's scan code on a standard keyboard; it is taken from here rather than from the
-// record, since a record that a terminal's escape sequence became may carry none.
+// The keys that type nothing and still give codes, by virtual key. Their codes are taken
+// from here rather than from the record's scan code, since a record that a terminal's
+// escape sequence became may carry none.
 struct ExtendedKey {
     WORD virtualKey;
-    int code;
-    // F11 and F12 come with the cursor block's prefix even though they are not enhanced.
-    bool alwaysExtendedPrefix;
+    keyCode::NamedKey key;
 };
 
 constexpr ExtendedKey extendedKeys[] = {
-    {VK_UP, keyCode::up, false},
-    {VK_LEFT, keyCode::left, false},
-    {VK_RIGHT, keyCode::right, false},
-    {VK_DOWN, keyCode::down, false},
-    {VK_HOME, 71, false},
-    {VK_END, 79, false},
-    {VK_PRIOR, 73, false},
-    {VK_NEXT, 81, false},
-    {VK_INSERT, 82, false},
-    {VK_DELETE, 83, false},
-    {VK_F1, 59, false},
-    {VK_F2, 60, false},
-    {VK_F3, 61, false},
-    {VK_F4, 62, false},
-    {VK_F5, 63, false},
-    {VK_F6, 64, false},
-    {VK_F7, 65, false},
-    {VK_F8, 66, false},
-    {VK_F9, 67, false},
-    {VK_F10, 68, false},
-    {VK_F11, 133, true},
-    {VK_F12, 134, true},
+    {VK_UP, named::up},        {VK_LEFT, named::left},     {VK_RIGHT, named::right},
+    {VK_DOWN, named::down},    {VK_HOME, named::home},     {VK_END, named::end},
+    {VK_PRIOR, named::pageUp}, {VK_NEXT, named::pageDown}, {VK_INSERT, named::insert},
+    {VK_DELETE, named::del},   {VK_F1, named::f1},         {VK_F2, named::f2},
+    {VK_F3, named::f3},        {VK_F4, named::f4},         {VK_F5, named::f5},
+    {VK_F6, named::f6},        {VK_F7, named::f7},         {VK_F8, named::f8},
+    {VK_F9, named::f9},        {VK_F10, named::f10},       {VK_F11, named::f11},
+    {VK_F12, named::f12},
 };
 
 const ExtendedKey* extendedKeyOf(WORD virtualKey) {
@@ -68,9 +51,11 @@ std::vector<int> codesOf(const KEY_EVENT_RECORD& key) {
     if (extended == nullptr) {
         return {};
     }
+    // A cursor key that is not marked enhanced is the numeric keypad's.
     const bool enhanced = (key.dwControlKeyState & ENHANCED_KEY) != 0;
-    const int prefix = enhanced || extended->alwaysExtendedPrefix ? extendedPrefix : functionPrefix;
-    return {prefix, extended->code};
+    const keyCode::NamedKey codes =
+        enhanced || !extended->key.onKeypad ? extended->key : keyCode::fromKeypad(extended->key);
+    return {codes.prefix, codes.code};
 }
 
 KEY_EVENT_RECORD recordOf(WPARAM virtualKey, LPARAM keyData, wchar_t character) {

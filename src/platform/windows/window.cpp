@@ -30,6 +30,7 @@
 #include "platform/windows/dib_areas.h"
 #include "platform/windows/key_records.h"
 #include "platform/windows/resources.h"
+#include "seam/program_name.h"
 
 namespace window {
 namespace {
@@ -279,8 +280,9 @@ void open(int width, int height) {
     viewer.window = createWindow(width, height);
     if (viewer.window == nullptr) {
         const DWORD error = GetLastError();
-        backend::consoleErrors() << "blockfall could not open its window (Windows error " << error
-                                 << ").\n"
+        backend::consoleErrors() << (BLOCKFALL_PROGRAM_NAME
+                                     " could not open its window (Windows error ")
+                                 << error << ").\n"
                                  << std::flush;
         std::exit(1);
     }

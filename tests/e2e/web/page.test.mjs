@@ -12,7 +12,7 @@ import {after, before, describe, test} from 'node:test';
 
 import {Player} from './game_player.mjs';
 import {boardOf, cellsOf, cleared, layoutOf, shapeOf, spawnCells} from './game_screen.mjs';
-import {answer, colours, consoleText, gameTexts, heightPrompt, helpText, launchBrowser, openPage, picturePixels, serveSite, siteFolder, sourceTree, startGame, summaryPattern, waitFor, waitForConsole, widthPrompt} from './site.mjs';
+import {answer, colours, consoleText, facts, gameTexts, heightPrompt, helpText, launchBrowser, openPage, picturePixels, serveSite, siteFolder, sourceTree, startGame, summaryPattern, waitFor, waitForConsole, widthPrompt} from './site.mjs';
 
 // The README's picture of the page, docs/screenshot-web.png, is a copy of this one.
 const screenshotFile = resolve(sourceTree, 'build-emscripten/screenshot-web.png');
@@ -225,6 +225,24 @@ describe('the window', () => {
 });
 
 describe('the keys', () => {
+    // The page's keys are the program's key table, which it hands the page at its start: each
+    // key's keydown is dispatched and its codes taken back from the page's key queue in one
+    // turn of the page, before the game can read them (page, in the page, is page.js's).
+    test(
+        'every key of the console key table gives the table\'s codes',
+        (t) => withPage(t, {}, async (page) => {
+            await startGame(page, 20, 10);
+            const given = await page.evaluate((names) => names.map((name) => {
+                window.dispatchEvent(new KeyboardEvent('keydown', {key: name, cancelable: true}));
+                const codes = [];
+                while (page.keyCount() > 0) {
+                    codes.push(page.takeKey());
+                }
+                return [name, codes];
+            }), Object.keys(facts.namedKeys));
+            assert.deepEqual(Object.fromEntries(given), facts.namedKeys);
+        }));
+
     test(
         'reach the game and leave the page where it is: the arrows shift and turn the ' +
             'piece, s drops it',

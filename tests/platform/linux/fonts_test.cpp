@@ -7,18 +7,22 @@
 
 #include "picture/glyphs.h"
 #include "platform/linux/fonts.h"
+#include "seam/panel_labels.h"
 
 namespace {
 
-constexpr std::u16string_view gameGlyphs = u"分数：等级：0123456789";
+// The panel's labels as the frame draws them, and the numbers beside them.
+constexpr std::u16string_view gameGlyphs[] = {panelLabel::score, panelLabel::level, u"0123456789"};
 
 class FaceTest : public testing::TestWithParam<std::u16string> {};
 
 TEST_P(FaceTest, ResolvesToAFontWithTheGameGlyphs) {
     fonts::FontFile file = fonts::resolveFace(GetParam());
     EXPECT_FALSE(file.path.empty());
-    EXPECT_TRUE(fonts::hasGlyphs({20, 10, GetParam()}, gameGlyphs)) << file.path;
-    EXPECT_TRUE(fonts::hasGlyphs({16, 0, GetParam()}, gameGlyphs)) << file.path;
+    for (std::u16string_view text : gameGlyphs) {
+        EXPECT_TRUE(fonts::hasGlyphs({20, 10, GetParam()}, text)) << file.path;
+        EXPECT_TRUE(fonts::hasGlyphs({16, 0, GetParam()}, text)) << file.path;
+    }
     EXPECT_FALSE(fonts::hasGlyphs({20, 10, GetParam()}, u"\U0010FFFD")) << file.path;
 }
 

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
 #include "named_cases.h"
+#include "named_keys.h"
 #include "platform/linux/keys.h"
 #include "seam/key_codes.h"
 
@@ -88,6 +90,40 @@ TEST_P(TerminalBytes, BecomeConsoleKeys) {
 
 INSTANTIATE_TEST_SUITE_P(Terminal, TerminalBytes, testing::ValuesIn(decoderCases),
                          namedCases::byName);
+
+// The bytes a terminal (xterm, or the vt220 numbering) sends for each key, then a pause.
+TEST(TerminalDecoder, EveryKeyOfTheKeyTableGivesItsCodes) {
+    const std::map<std::string, std::string> presses = {
+        {"Escape", "\x1b"},       {"Enter", "\r"},
+        {"Backspace", "\x7f"},    {"Tab", "\t"},
+        {"ArrowUp", "\x1b[A"},    {"ArrowLeft", "\x1b[D"},
+        {"ArrowRight", "\x1b[C"}, {"ArrowDown", "\x1b[B"},
+        {"Home", "\x1b[H"},       {"End", "\x1b[F"},
+        {"PageUp", "\x1b[5~"},    {"PageDown", "\x1b[6~"},
+        {"Insert", "\x1b[2~"},    {"Delete", "\x1b[3~"},
+        {"F1", "\x1bOP"},         {"F2", "\x1bOQ"},
+        {"F3", "\x1bOR"},         {"F4", "\x1bOS"},
+        {"F5", "\x1b[15~"},       {"F6", "\x1b[17~"},
+        {"F7", "\x1b[18~"},       {"F8", "\x1b[19~"},
+        {"F9", "\x1b[20~"},       {"F10", "\x1b[21~"},
+        {"F11", "\x1b[23~"},      {"F12", "\x1b[24~"},
+    };
+    namedKeys::expectEveryKeyGivesTheTablesCodes(presses, [](const std::string& bytes) {
+        const std::vector<keys::KeyCodes> decoded = decodeThenPause(bytes);
+        return decoded.size() == 1 ? decoded.front() : keys::KeyCodes{};
+    });
+}
+
+TEST(TerminalDecoder, LinuxConsoleFunctionKeysGiveTheirCodes) {
+    const keyCode::NamedKey functionKeys[] = {keyCode::named::f1, keyCode::named::f2,
+                                              keyCode::named::f3, keyCode::named::f4,
+                                              keyCode::named::f5};
+    for (char final = 'A'; final <= 'E'; ++final) {
+        EXPECT_EQ(decodeThenPause(std::string("\x1b[[") + final),
+                  (std::vector<keys::KeyCodes>{namedKeys::codesOf(functionKeys[final - 'A'])}))
+            << final;
+    }
+}
 
 TEST(TerminalDecoder, HoldsBytesOnlyInsideASequence) {
     keys::TerminalDecoder decoder;

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "named_cases.h"
+#include "named_keys.h"
 #include "platform/linux/keys.h"
 #include "seam/key_codes.h"
 
@@ -96,6 +99,53 @@ TEST_P(Text, GivesOneKeyPerAsciiCharacter) {
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowText, Text, testing::ValuesIn(textCases), namedCases::byName);
+
+TEST(WindowKeys, EveryKeyOfTheKeyTableGivesItsCodes) {
+    const std::map<std::string, SDL_Keycode> presses = {
+        {"Escape", SDLK_ESCAPE},
+        {"Enter", SDLK_RETURN},
+        {"Backspace", SDLK_BACKSPACE},
+        {"Tab", SDLK_TAB},
+        {"ArrowUp", SDLK_UP},
+        {"ArrowLeft", SDLK_LEFT},
+        {"ArrowRight", SDLK_RIGHT},
+        {"ArrowDown", SDLK_DOWN},
+        {"Home", SDLK_HOME},
+        {"End", SDLK_END},
+        {"PageUp", SDLK_PAGEUP},
+        {"PageDown", SDLK_PAGEDOWN},
+        {"Insert", SDLK_INSERT},
+        {"Delete", SDLK_DELETE},
+        {"F1", SDLK_F1},
+        {"F2", SDLK_F2},
+        {"F3", SDLK_F3},
+        {"F4", SDLK_F4},
+        {"F5", SDLK_F5},
+        {"F6", SDLK_F6},
+        {"F7", SDLK_F7},
+        {"F8", SDLK_F8},
+        {"F9", SDLK_F9},
+        {"F10", SDLK_F10},
+        {"F11", SDLK_F11},
+        {"F12", SDLK_F12},
+    };
+    namedKeys::expectEveryKeyGivesTheTablesCodes(
+        presses, [](SDL_Keycode key) { return keys::codesForKeyDown(key, KMOD_NONE); });
+}
+
+TEST(WindowKeys, KeypadArrowsGiveTheKeypadsCodes) {
+    const std::pair<SDL_Keycode, keyCode::NamedKey> keypadArrows[] = {
+        {SDLK_KP_8, keyCode::named::up},
+        {SDLK_KP_4, keyCode::named::left},
+        {SDLK_KP_6, keyCode::named::right},
+        {SDLK_KP_2, keyCode::named::down},
+    };
+    for (const auto& [key, named] : keypadArrows) {
+        EXPECT_EQ(keys::codesForKeyDown(key, KMOD_NONE),
+                  namedKeys::codesOf(keyCode::fromKeypad(named)))
+            << named.name;
+    }
+}
 
 // What the game's loop reads a second code after comes with that code.
 TEST(WindowKeys, NoKeyGivesAPrefixWithoutItsCode) {

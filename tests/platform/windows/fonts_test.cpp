@@ -10,6 +10,7 @@
 
 #include "game/texts.h"
 #include "picture/glyphs.h"
+#include "seam/panel_labels.h"
 
 namespace {
 
@@ -39,10 +40,11 @@ TEST(FontsTest, TheTenDigitsAreTenDifferentGlyphs) {
 // Where one face has them all, as here, the labels, the numbers and the summary line
 // share it.
 TEST(FontsTest, EveryCharacterTheWindowShowsHasAGlyphInOneFace) {
-    const std::wstring labelFace = fonts::drawingFace(gameStyle, u"分数：");
+    const std::wstring labelFace = fonts::drawingFace(gameStyle, panelLabel::score);
     EXPECT_FALSE(labelFace.empty());
     for (const std::u16string& text :
-         {std::u16string(u"分数："), std::u16string(u"等级："), panelDigits + u"-", summary()}) {
+         {std::u16string(panelLabel::score), std::u16string(panelLabel::level), panelDigits + u"-",
+          summary()}) {
         EXPECT_TRUE(fonts::hasGlyphs(gameStyle, text));
         EXPECT_EQ(fonts::drawingFace(gameStyle, text), labelFace);
     }

@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
 #include <vector>
 
+#include "named_keys.h"
 #include "seam/key_codes.h"
 
 namespace {
@@ -51,6 +54,59 @@ TEST(KeyRecordsTest, PressesGiveTheConsoleRunTimesCodes) {
     };
     for (const RecordCase& c : cases) {
         EXPECT_EQ(keyRecords::codesOf(c.record), c.codes) << c.what;
+    }
+}
+
+// As the console records them: the cursor block's keys marked enhanced, and the keys that
+// type a control character with it.
+TEST(KeyRecordsTest, EveryKeyOfTheKeyTableGivesItsCodes) {
+    const std::map<std::string, KEY_EVENT_RECORD> presses = {
+        {"Escape", pressOf(VK_ESCAPE, 27)},
+        {"Enter", pressOf(VK_RETURN, 13)},
+        {"Backspace", pressOf(VK_BACK, 8)},
+        {"Tab", pressOf(VK_TAB, 9)},
+        {"ArrowUp", pressOf(VK_UP, 0, ENHANCED_KEY)},
+        {"ArrowLeft", pressOf(VK_LEFT, 0, ENHANCED_KEY)},
+        {"ArrowRight", pressOf(VK_RIGHT, 0, ENHANCED_KEY)},
+        {"ArrowDown", pressOf(VK_DOWN, 0, ENHANCED_KEY)},
+        {"Home", pressOf(VK_HOME, 0, ENHANCED_KEY)},
+        {"End", pressOf(VK_END, 0, ENHANCED_KEY)},
+        {"PageUp", pressOf(VK_PRIOR, 0, ENHANCED_KEY)},
+        {"PageDown", pressOf(VK_NEXT, 0, ENHANCED_KEY)},
+        {"Insert", pressOf(VK_INSERT, 0, ENHANCED_KEY)},
+        {"Delete", pressOf(VK_DELETE, 0, ENHANCED_KEY)},
+        {"F1", pressOf(VK_F1, 0)},
+        {"F2", pressOf(VK_F2, 0)},
+        {"F3", pressOf(VK_F3, 0)},
+        {"F4", pressOf(VK_F4, 0)},
+        {"F5", pressOf(VK_F5, 0)},
+        {"F6", pressOf(VK_F6, 0)},
+        {"F7", pressOf(VK_F7, 0)},
+        {"F8", pressOf(VK_F8, 0)},
+        {"F9", pressOf(VK_F9, 0)},
+        {"F10", pressOf(VK_F10, 0)},
+        {"F11", pressOf(VK_F11, 0)},
+        {"F12", pressOf(VK_F12, 0)},
+    };
+    namedKeys::expectEveryKeyGivesTheTablesCodes(
+        presses, [](const KEY_EVENT_RECORD& record) { return keyRecords::codesOf(record); });
+}
+
+// The numeric keypad's cursor keys, NumLock off: not marked enhanced.
+TEST(KeyRecordsTest, KeypadCursorKeysGiveTheKeypadsCodes) {
+    const std::map<std::string, WORD> virtualKeys = {
+        {"ArrowUp", VK_UP},     {"ArrowLeft", VK_LEFT}, {"ArrowRight", VK_RIGHT},
+        {"ArrowDown", VK_DOWN}, {"Home", VK_HOME},      {"End", VK_END},
+        {"PageUp", VK_PRIOR},   {"PageDown", VK_NEXT},  {"Insert", VK_INSERT},
+        {"Delete", VK_DELETE}};
+    for (const keyCode::NamedKey& key : keyCode::named::all) {
+        if (!key.onKeypad) {
+            continue;
+        }
+        ASSERT_TRUE(virtualKeys.contains(key.name)) << key.name;
+        EXPECT_EQ(keyRecords::codesOf(pressOf(virtualKeys.at(key.name), 0)),
+                  namedKeys::codesOf(keyCode::fromKeypad(key)))
+            << key.name;
     }
 }
 
