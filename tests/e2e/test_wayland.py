@@ -51,10 +51,6 @@ class WaylandGameTest(unittest.TestCase):
         self.assertIn(WIDTH_PROMPT, game.program.text())
         # Cells of 30 pixels: weston's screen (1024 x 768) has room for them.
         self.assertEqual(harness.client_size(game.window), (500, 300))
-        # A normal window: weston leaves its title bar, with the close box, to the program.
-        harness.wait_for("a title bar above the window",
-                         lambda: title_bar_above(game.connection, game.window))
-
         player = Player(game)
         player.wait_for_next_piece()
         desktop.activate(game.window)
@@ -68,6 +64,11 @@ class WaylandGameTest(unittest.TestCase):
                       "Right typed in the terminal")
 
         game.drop_until_game_over()
+        # A normal window: weston leaves its title bar, with the close box, to the program.
+        # Looked for on the still picture of the end: libdecor may draw it a moment after
+        # the window's first picture, while the first piece is already falling.
+        harness.wait_for("a title bar above the window",
+                         lambda: title_bar_above(game.connection, game.window))
         game.keys("Escape")
         status = game.program.end_status()
         errors = game.program.errors()
