@@ -26,7 +26,7 @@
 #include "platform/linux/console.h"
 #include "platform/linux/descriptors.h"
 #include "platform/linux/keys.h"
-#include "platform/linux/terminal.h"
+#include "platform/posix/terminal.h"
 #include "platform/linux/wayland_connection.h"
 #include "platform/linux/x11_errors.h"
 #include "platform/linux/x11_keys.h"
