@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "platform/backend.h"
-#include "platform/linux/charset.h"
 #include "platform/linux/console.h"
-#include "platform/linux/terminal.h"
 #include "platform/linux/window.h"
+#include "platform/posix/charset.h"
+#include "platform/posix/terminal.h"
 #include "platform/shared/flushed_text.h"
 #include "seam/program_name.h"
 

@@ -16,7 +16,6 @@
 #include <limits>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -24,13 +23,13 @@
 #include "picture/picture.h"
 #include "platform/backend.h"
 #include "platform/linux/console.h"
-#include "platform/linux/descriptors.h"
+#include "platform/linux/display_checks.h"
 #include "platform/linux/keys.h"
-#include "platform/linux/terminal.h"
 #include "platform/linux/wayland_connection.h"
 #include "platform/linux/x11_errors.h"
 #include "platform/linux/x11_keys.h"
 #include "platform/linux/x11_screen.h"
+#include "platform/posix/terminal.h"
 #include "platform/shared/areas.h"
 #include "platform/shared/key_queue.h"
 #include "platform/shared/window_pacing.h"
@@ -344,110 +343,27 @@ void setPhase(Shared& state, Phase phase, std::string failure = {}) {
     state.failure = std::move(failure);
 }
 
-// What SDL says went wrong, or, where it says nothing, what failed in the player's words.
-std::string reasonOf(const char* whatFailed) {
-    const char* error = SDL_GetError();
-    return *error == '\0' ? whatFailed : "SDL reported: " + std::string(error);
-}
-
-std::string failureText(const std::string& what, const std::string& reason) {
-    return programName() + " " + what + "\n" + reason + "\n";
-}
-
-std::string noDisplay(const std::string& reason) {
-    return failureText(
-        "needs a graphical display (X11 or Wayland) for its window, and none could be opened.",
-        reason);
-}
-
-// SDL's X11 driver opens two connections to the X server; without a descriptor for
-// each, SDL finds no display.
-constexpr int descriptorsForDisplay = 2;
-// Once SDL has started on Wayland, the window takes descriptors of its own (shared
-// memory pools, the renderer's driver, the keymap, libdecor's plugin): with fewer than 6
-// left, as measured on weston, SDL and Mesa fail, or crash, as the window opens; 8
-// leaves some to spare for another desktop's plugin.
-constexpr int descriptorsForWaylandWindow = 8;
-
-std::string noDisplayFound() {
-    if (std::optional<std::string> tooFew =
-            descriptors::tooFewFor(descriptorsForDisplay, "its connections to the display")) {
-        return failureText("could not connect to the display.", *tooFew);
-    }
-    return noDisplay(reasonOf("SDL found no display."));
-}
-
-std::string noWindow(const std::string& reason) {
-    return failureText("could not open its window.", reason);
-}
-
-std::optional<std::string> tooFewForWindow() {
-    if (std::string_view(SDL_GetCurrentVideoDriver()) != "wayland") {
-        return std::nullopt;
-    }
-    return descriptors::tooFewFor(descriptorsForWaylandWindow, "its window on Wayland");
-}
-
-// SDL_VIDEODRIVER in the environment outweighs the drivers the game asks for, and may
-// choose one that shows no window anywhere (dummy, offscreen) or none on a desktop.
-bool onDesktop() {
-    const std::string_view driver = SDL_GetCurrentVideoDriver();
-    return driver == "x11" || driver == "wayland";
-}
-
-std::string notOnDesktop() {
-    return "SDL_VIDEODRIVER=" + std::string(SDL_GetHint(SDL_HINT_VIDEODRIVER)) + " chooses SDL's " +
-           SDL_GetCurrentVideoDriver() +
-           " driver, which shows no window on a desktop: unset SDL_VIDEODRIVER, or set it to "
-           "x11 or wayland.";
-}
-
-// SDL's X11 driver has a window surface of its own wherever it knows the screen's pixel
-// format: one copy to the X server, where a texture would add a renderer. Elsewhere (on
-// Wayland, on an X screen of 30-bit colour) SDL shows the surface through a texture.
-bool drawsItsOwnSurface(const SDL_DisplayMode& desktop) {
-    return std::string_view(SDL_GetCurrentVideoDriver()) == "x11" &&
-           desktop.format != SDL_PIXELFORMAT_UNKNOWN;
-}
-
-// Whether SDL can give a window anything to draw on, found before the game asks its
-// questions: without a surface of the driver's own, only a window tells (a screen of
-// 8-bit colours has neither that nor a renderer). The window stays hidden.
-std::optional<std::string> whyNothingToDrawOn() {
-    SDL_ClearError();
-    SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, 1,
-                                          1, SDL_WINDOW_HIDDEN);
-    std::optional<std::string> reason;
-    if (window == nullptr || SDL_GetWindowSurface(window) == nullptr) {
-        reason = reasonOf("SDL found no way to draw into a window on this display.");
-    }
-    if (window != nullptr) {
-        SDL_DestroyWindow(window);
-    }
-    return reason;
-}
-
 bool startVideo(Shared& state) {
     // Before SDL's own error handler, which hands every error on to the one it found.
     x11_errors::endProcessAtDisplayFailure(programName());
     SDL_DisplayMode desktop{};
     if (SDL_Init(SDL_INIT_VIDEO) != 0 || SDL_GetDesktopDisplayMode(0, &desktop) != 0) {
-        setPhase(state, Phase::Failed, noDisplayFound());
+        setPhase(state, Phase::Failed, display_checks::noDisplayFound(programName()));
         return false;
     }
-    if (!onDesktop()) {
-        setPhase(state, Phase::Failed, noDisplay(notOnDesktop()));
+    if (std::optional<std::string> failure = display_checks::whyNotOnDesktop(programName())) {
+        setPhase(state, Phase::Failed, *failure);
         return false;
     }
-    if (std::optional<std::string> tooFew = tooFewForWindow()) {
-        setPhase(state, Phase::Failed, noWindow(*tooFew));
+    if (std::optional<std::string> failure = display_checks::whyTooFewForWindow(programName())) {
+        setPhase(state, Phase::Failed, *failure);
         return false;
     }
-    if (drawsItsOwnSurface(desktop)) {
+    if (display_checks::drawsItsOwnSurface(desktop)) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    } else if (std::optional<std::string> reason = whyNothingToDrawOn()) {
-        setPhase(state, Phase::Failed,
-                 failureText("cannot draw its window on this display.", *reason));
+    } else if (std::optional<std::string> failure =
+                   display_checks::whyNothingToDrawOn(programName())) {
+        setPhase(state, Phase::Failed, *failure);
         return false;
     }
     state.screenWidth = desktop.w;
@@ -464,13 +380,15 @@ bool createWindow(Shared& state) {
         SDL_CreateWindow(programName().c_str(), SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
                          state.requestedWidth, state.requestedHeight, SDL_WINDOW_HIDDEN);
     if (state.window == nullptr) {
-        setPhase(state, Phase::Failed, noWindow(reasonOf("The display did not make the window.")));
+        setPhase(state, Phase::Failed,
+                 display_checks::noWindow(programName(), "The display did not make the window."));
         return false;
     }
     state.surface = SDL_GetWindowSurface(state.window);
     if (state.surface == nullptr) {
         setPhase(state, Phase::Failed,
-                 noWindow(reasonOf("SDL found no way to draw into the window on this display.")));
+                 display_checks::noWindow(
+                     programName(), "SDL found no way to draw into the window on this display."));
         return false;
     }
     SDL_ShowWindow(state.window);
@@ -506,7 +424,8 @@ void start() {
     // Signals are the terminal's business: SDL must not turn SIGINT into a quit event.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // A desktop or nothing: SDL would otherwise fall back to drawing off screen, or
-    // take over a text console's frame buffer (SDL_VIDEODRIVER still may: see onDesktop).
+    // take over a text console's frame buffer (SDL_VIDEODRIVER still may: see
+    // display_checks::whyNotOnDesktop).
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11,wayland");
     x11_screen::keepToNamedScreen();
     Shared& state = shared();

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/linux/terminal.h"
+#include "platform/posix/terminal.h"
 
 namespace x11_errors {
 namespace {

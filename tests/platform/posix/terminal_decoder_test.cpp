@@ -6,7 +6,7 @@
 
 #include "named_cases.h"
 #include "named_keys.h"
-#include "platform/linux/keys.h"
+#include "platform/posix/terminal_decoder.h"
 #include "seam/key_codes.h"
 
 namespace {

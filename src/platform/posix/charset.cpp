@@ -1,4 +1,4 @@
-#include "platform/linux/charset.h"
+#include "platform/posix/charset.h"
 
 #include <langinfo.h>
 

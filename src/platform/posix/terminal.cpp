@@ -1,4 +1,4 @@
-#include "platform/linux/terminal.h"
+#include "platform/posix/terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/linux/charset.h"
-#include "platform/linux/keys.h"
-#include "platform/linux/threads.h"
+#include "platform/posix/charset.h"
+#include "platform/posix/terminal_decoder.h"
+#include "platform/posix/threads.h"
 
 namespace terminal {
 namespace {

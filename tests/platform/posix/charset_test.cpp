@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "named_cases.h"
-#include "platform/linux/charset.h"
+#include "platform/posix/charset.h"
 
 namespace {
 

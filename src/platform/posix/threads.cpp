@@ -1,4 +1,4 @@
-#include "platform/linux/threads.h"
+#include "platform/posix/threads.h"
 
 #include <errno.h>
 
@@ -7,7 +7,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/linux/terminal.h"
+#include "platform/posix/terminal.h"
 
 namespace threads {
 

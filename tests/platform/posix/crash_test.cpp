@@ -8,8 +8,8 @@
 #include <limits>
 #include <thread>
 
-#include "platform/linux/terminal.h"
-#include "platform/linux/threads.h"
+#include "platform/posix/terminal.h"
+#include "platform/posix/threads.h"
 #include "platform/shared/key_queue.h"
 
 namespace {
