@@ -31,6 +31,7 @@ from Xlib.ext import damage, xtest
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
 import harness  # noqa: E402 - the end-to-end tests' X server, Wine prefix and window finder
 from game_screen import Game  # noqa: E402
+from measure_game import cpu_nanoseconds  # noqa: E402 - the Linux record's, beside this file
 
 ROWS, COLS = 30, 10
 # A key whose picture has not come by then changed nothing on the screen, and is counted
@@ -186,17 +187,6 @@ def figures(latencies):
     ordered = sorted(latencies)
     return (statistics.median(ordered) / 1e3, percentile(ordered, 0.90) / 1e3,
             percentile(ordered, 0.99) / 1e3)
-
-
-def cpu_nanoseconds(pid):
-    total = 0
-    for task in os.listdir(f"/proc/{pid}/task"):
-        try:
-            with open(f"/proc/{pid}/task/{task}/schedstat") as schedstat:
-                total += int(schedstat.read().split()[0])
-        except OSError:
-            pass  # a thread that ended meanwhile
-    return total
 
 
 def wineserver_pid(prefix):
