@@ -16,7 +16,8 @@ void repaint(SDL_Window* window, const SDL_Rect& scoreArea, Uint32 colour) {
     if (surface == nullptr) {
         return;
     }
-    SDL_FillRect(surface, &scoreArea, SDL_MapRGB(surface->format, colour >> 16, colour >> 8, colour));
+    SDL_FillRect(surface, &scoreArea,
+                 SDL_MapRGB(surface->format, colour >> 16, colour >> 8, colour));
     SDL_UpdateWindowSurfaceRects(window, &scoreArea, 1);
 }
 
