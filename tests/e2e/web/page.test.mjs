@@ -575,7 +575,9 @@ describe('without the network', () => {
                 const names = Object.keys(kept);
                 return names.length === 1 && names[0] !== oldCache &&
                     kept[names[0]].length === siteFiles.length && kept;
-            });
+                // The new worker fetches the whole site before it takes over: seconds on a
+                // loaded machine.
+            }, {timeout: 20000});
             assert.match(Object.keys(kept)[0], /^blockfall-[0-9a-f]{16}$/);
             await context.setOffline(true);
             await page.reload();
