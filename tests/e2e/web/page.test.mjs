@@ -570,13 +570,13 @@ describe('without the network', () => {
             await page.reload();
             await waitForConsole(page, helpText + heightPrompt);
             assert.equal(await page.title(), 'blockfall, new');
+            // The new worker fetches the whole site before it takes over: seconds on a loaded
+            // machine.
             const kept = await waitFor('the new build kept in place of the old', async () => {
                 const kept = await keptFiles(page);
                 const names = Object.keys(kept);
                 return names.length === 1 && names[0] !== oldCache &&
                     kept[names[0]].length === siteFiles.length && kept;
-                // The new worker fetches the whole site before it takes over: seconds on a
-                // loaded machine.
             }, {timeout: 20000});
             assert.match(Object.keys(kept)[0], /^blockfall-[0-9a-f]{16}$/);
             await context.setOffline(true);
