@@ -6,23 +6,11 @@
 #include <vector>
 
 #include "contract_keys.h"
+#include "key_press.h"
 #include "platform/windows/console.h"
 #include "platform/windows/key_records.h"
 
 namespace contractKeys {
-namespace {
-
-KEY_EVENT_RECORD pressOf(WORD virtualKey, wchar_t character, DWORD controlKeys) {
-    KEY_EVENT_RECORD key{};
-    key.bKeyDown = TRUE;
-    key.wRepeatCount = 1;
-    key.wVirtualKeyCode = virtualKey;
-    key.uChar.UnicodeChar = character;
-    key.dwControlKeyState = controlKeys;
-    return key;
-}
-
-}  // namespace
 
 bool press(std::span<const int> codes) {
     const std::vector<int> wanted(codes.begin(), codes.end());

@@ -9,20 +9,11 @@
 #include <string>
 #include <vector>
 
+#include "key_press.h"
 #include "named_keys.h"
 #include "seam/key_codes.h"
 
 namespace {
-
-KEY_EVENT_RECORD pressOf(WORD virtualKey, wchar_t character, DWORD controlKeys = 0) {
-    KEY_EVENT_RECORD record{};
-    record.bKeyDown = TRUE;
-    record.wRepeatCount = 1;
-    record.wVirtualKeyCode = virtualKey;
-    record.uChar.UnicodeChar = character;
-    record.dwControlKeyState = controlKeys;
-    return record;
-}
 
 struct RecordCase {
     const char* what;
