@@ -12,18 +12,15 @@ import {after, before, describe, test} from 'node:test';
 
 import {Player} from './game_player.mjs';
 import {boardOf, cellsOf, cleared, layoutOf, shapeOf, spawnCells} from './game_screen.mjs';
-import {answer, colours, consoleText, facts, gameTexts, heightPrompt, helpText, launchBrowser, openPage, picturePixels, serveSite, siteFolder, sourceTree, startGame, summaryPattern, waitFor, waitForConsole, widthPrompt} from './site.mjs';
+import {answer, colours, consoleText, facts, gameTexts, heightPrompt, helpText, launchBrowser, openPage, picturePixels, screenshotOnFailure, serveSite, siteFiles, siteFolder, sourceTree, startGame, summaryPattern, waitFor, waitForConsole, widthPrompt} from './site.mjs';
 
 // The README's picture of the page, docs/screenshot-web.png, is a copy of this one.
 const screenshotFile = resolve(sourceTree, 'build-emscripten/screenshot-web.png');
-
-const failureFolder = resolve(sourceTree, 'build-emscripten/web-test-failures');
 
 let site;
 let browser;
 
 before(async () => {
-    mkdirSync(failureFolder, {recursive: true});
     site = await serveSite();
     browser = await launchBrowser();
 });
@@ -38,12 +35,10 @@ after(async () => {
 async function withPage(t, options, body) {
     const opened = await openPage(browser, site.url, options);
     try {
-        await body(opened.page, opened.context);
-        assert.deepEqual(opened.errors, []);
-    } catch (error) {
-        const file = resolve(failureFolder, t.name.replace(/[^\w]+/g, '-') + '.png');
-        await opened.page.screenshot({path: file}).catch(() => {});
-        throw error;
+        await screenshotOnFailure(t, opened.page, async () => {
+            await body(opened.page, opened.context);
+            assert.deepEqual(opened.errors, []);
+        });
     } finally {
         await opened.context.close();
     }
@@ -514,10 +509,6 @@ const keptFiles = (page) => page.evaluate(async () => {
     return kept;
 });
 
-const siteFiles = [
-    '/', '/blockfall-hei.woff2', '/blockfall.js', '/blockfall.wasm', '/favicon.png',
-    '/icon-192.png', '/icon-512.png', '/index.html', '/manifest.webmanifest', '/page.js'
-];
 
 describe('without the network', () => {
     test('the page opens and plays after a first visit, and can be installed', async () => {

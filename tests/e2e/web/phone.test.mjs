@@ -4,7 +4,7 @@
 // a page.js that cannot run. Run by scripts/test-web after page.test.mjs.
 
 import assert from 'node:assert/strict';
-import {cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, utimesSync, writeFileSync} from 'node:fs';
+import {cpSync, mkdtempSync, readFileSync, rmSync, utimesSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {resolve} from 'node:path';
 import {after, before, describe, test} from 'node:test';
@@ -12,17 +12,15 @@ import {devices} from 'playwright-core';
 
 import {Player} from './game_player.mjs';
 import {boardOf, layoutOf} from './game_screen.mjs';
-import {consoleText, heightPrompt, helpText, launchBrowser, picturePixels, serveSite, siteFolder, sourceTree, waitFor, waitForConsole, widthPrompt} from './site.mjs';
+import {consoleText, heightPrompt, helpText, launchBrowser, picturePixels, screenshotOnFailure, serveSite, siteFiles, siteFolder, sourceTree, waitFor, waitForConsole, widthPrompt} from './site.mjs';
 
 // The README's picture of a phone game, docs/screenshot-phone.png, is a copy of this one.
 const screenshotFile = resolve(sourceTree, 'build-emscripten/screenshot-phone.png');
-const failureFolder = resolve(sourceTree, 'build-emscripten/web-test-failures');
 
 let site;
 let browser;
 
 before(async () => {
-    mkdirSync(failureFolder, {recursive: true});
     site = await serveSite();
     browser = await launchBrowser();
 });
@@ -40,14 +38,12 @@ async function onPhone(t, device, body, url = site.url) {
     const errors = [];
     page.on('pageerror', (error) => errors.push(String(error)));
     try {
-        await page.goto(url);
-        await waitForConsole(page, helpText + heightPrompt);
-        await body(page, context);
-        assert.deepEqual(errors, []);
-    } catch (error) {
-        const file = resolve(failureFolder, t.name.replace(/[^\w]+/g, '-') + '.png');
-        await page.screenshot({path: file}).catch(() => {});
-        throw error;
+        await screenshotOnFailure(t, page, async () => {
+            await page.goto(url);
+            await waitForConsole(page, helpText + heightPrompt);
+            await body(page, context);
+            assert.deepEqual(errors, []);
+        });
     } finally {
         await context.close();
     }
@@ -295,8 +291,6 @@ function copyOfSite() {
     return folder;
 }
 
-const fileCount = 10;
-
 // A page whose service worker has kept every file of the site.
 async function keptPage(url) {
     const context = await browser.newContext();
@@ -307,7 +301,7 @@ async function keptPage(url) {
         const names = await caches.keys();
         return Boolean(navigator.serviceWorker?.controller) && names.length === 1 &&
             (await (await caches.open(names[0])).keys()).length === fileCount;
-    }, fileCount), {timeout: 10000, interval: 50});
+    }, siteFiles.length), {timeout: 10000, interval: 50});
     return {context, page};
 }
 

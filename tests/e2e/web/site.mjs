@@ -2,7 +2,7 @@
 // headless, and the game's console and canvas read back from the page.
 
 import assert from 'node:assert/strict';
-import {accessSync, constants, readFileSync, statSync} from 'node:fs';
+import {accessSync, constants, mkdirSync, readFileSync, statSync} from 'node:fs';
 import {createServer} from 'node:http';
 import {delimiter, extname, join, normalize, resolve} from 'node:path';
 import {fileURLToPath} from 'node:url';
@@ -11,6 +11,27 @@ import {chromium} from 'playwright-core';
 // The top of the source tree (import.meta.dirname is too new for Debian 12's Node).
 export const sourceTree = fileURLToPath(new URL('../../../', import.meta.url));
 export const siteFolder = resolve(sourceTree, 'build-web');
+// Where a failing test leaves a screenshot of its page.
+const failureFolder = resolve(sourceTree, 'build-emscripten/web-test-failures');
+
+// The files of the site, as its service worker keeps them.
+export const siteFiles = [
+    '/', '/blockfall-hei.woff2', '/blockfall.js', '/blockfall.wasm', '/favicon.png',
+    '/icon-192.png', '/icon-512.png', '/index.html', '/manifest.webmanifest', '/page.js'
+];
+
+// Runs the test's body on its page; when it fails, leaves a screenshot of the page, named
+// after the test, beside the build.
+export async function screenshotOnFailure(t, page, body) {
+    try {
+        await body();
+    } catch (error) {
+        mkdirSync(failureFolder, {recursive: true});
+        const file = resolve(failureFolder, t.name.replace(/[^\w]+/g, '-') + '.png');
+        await page.screenshot({path: file}).catch(() => {});
+        throw error;
+    }
+}
 
 const contentTypes = {
     '.html': 'text/html; charset=utf-8',
