@@ -500,7 +500,15 @@ async function openKeptPage(url) {
     return opened;
 }
 
+// The kept files of each cache, once no worker is still installing or taking over (until
+// then, none): opening a cache makes it, so one opened while a new worker removes it would
+// stay behind as an empty cache the site never had.
 const keptFiles = (page) => page.evaluate(async () => {
+    const registration = await navigator.serviceWorker.getRegistration();
+    if (registration?.active?.state !== 'activated' || registration.installing ||
+        registration.waiting) {
+        return {};
+    }
     const kept = {};
     for (const name of await caches.keys()) {
         const requests = await (await caches.open(name)).keys();
@@ -546,7 +554,10 @@ describe('without the network', () => {
         const copy = await serveSite(folder);
         const {page, context} = await openKeptPage(copy.url);
         try {
-            const [oldCache] = Object.keys(await keptFiles(page));
+            const [oldCache] = Object.keys(await waitFor('the site kept', async () => {
+                const kept = await keptFiles(page);
+                return Object.keys(kept).length === 1 && kept;
+            }));
             // A new build: a changed page, and its worker made again as the build makes it.
             const index = resolve(folder, 'index.html');
             writeFileSync(
@@ -561,14 +572,12 @@ describe('without the network', () => {
             await page.reload();
             await waitForConsole(page, helpText + heightPrompt);
             assert.equal(await page.title(), 'blockfall, new');
-            // The new worker fetches the whole site before it takes over: seconds on a loaded
-            // machine.
             const kept = await waitFor('the new build kept in place of the old', async () => {
                 const kept = await keptFiles(page);
                 const names = Object.keys(kept);
                 return names.length === 1 && names[0] !== oldCache &&
                     kept[names[0]].length === siteFiles.length && kept;
-            }, {timeout: 20000});
+            });
             assert.match(Object.keys(kept)[0], /^blockfall-[0-9a-f]{16}$/);
             await context.setOffline(true);
             await page.reload();
