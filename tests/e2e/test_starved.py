@@ -120,10 +120,11 @@ class StarvedTest(unittest.TestCase):
     def test_few_descriptors_are_named_as_the_cause(self):
         self.skip_under_sanitizer("the undefined-behaviour sanitizer needs a descriptor",
                                   ("libasan",))
-        # With 7 fontconfig cannot even read its configuration; with 8 it finds the font,
-        # which then cannot be opened.
+        # With 7 fontconfig cannot even read its configuration. With 8 it finds the font,
+        # and every text style opens it: the styles share one descriptor of the file, and
+        # nothing is said.
         cases = ((7, "The installed fonts could not be read (Too many open files)"),
-                 (8, "could not be opened (Too many open files)"))
+                 (8, None))
         for limit, message in cases:
             with self.subTest(descriptors=limit):
                 program, _ = self.start((resource.RLIMIT_NOFILE, limit))
@@ -143,8 +144,11 @@ class StarvedTest(unittest.TestCase):
                 harness.send_close_request(connection, window)
                 self.assertEqual(program.end_status(), 0)
                 errors = program.errors()
-                self.assertIn(message, errors)
-                self.assertNotIn("Install", errors)
+                if message is None:
+                    self.assertEqual(errors, "")
+                else:
+                    self.assertIn(message, errors)
+                    self.assertNotIn("Install", errors)
                 self.assertEqual(program.settings_now(), program.settings_before)
 
 

@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 #include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -252,6 +254,173 @@ const FontFile& fontFileFor(std::u16string_view face) {
         .file;
 }
 
+// A font file, read through one descriptor that every style of it shares. FreeType reads
+// a font through its stream a few bytes at a time, here and there, and SDL's own file
+// stream asks the system for a seek and a read for most of them: about a hundred calls
+// for every new text, such as the score after every drop, on the way to the key's
+// picture. pread needs no seek, and the last blocks read are kept, so that the places a
+// frame's texts read again cost no call at all.
+class FontFileReader {
+  public:
+    FontFileReader(std::string path, int descriptor, std::int64_t size)
+        : path_(std::move(path)), descriptor_(descriptor), size_(size) {}
+
+    const std::string& path() const { return path_; }
+    std::int64_t size() const { return size_; }
+
+    // Bytes offset .. offset + count - 1, which lie inside the file.
+    bool read(std::int64_t offset, std::uint8_t* out, std::size_t count) {
+        if (count > 2 * blockBytes) {
+            return readWhole(offset, out, count);
+        }
+        while (count > 0) {
+            const std::int64_t start = offset - offset % blockBytes;
+            const Block* block = blockAt(start);
+            if (block == nullptr) {
+                return false;
+            }
+            const std::size_t skip = static_cast<std::size_t>(offset - start);
+            const std::size_t taken = std::min(count, block->bytes.size() - skip);
+            std::memcpy(out, block->bytes.data() + skip, taken);
+            out += taken;
+            offset += static_cast<std::int64_t>(taken);
+            count -= taken;
+        }
+        return true;
+    }
+
+  private:
+    static constexpr std::int64_t blockBytes = 16 * 1024;
+    static constexpr std::size_t keptBlocks = 16;
+
+    struct Block {
+        std::int64_t start = -1;
+        std::vector<std::uint8_t> bytes;
+        std::uint64_t lastUse = 0;
+    };
+
+    bool readWhole(std::int64_t offset, std::uint8_t* out, std::size_t count) const {
+        while (count > 0) {
+            const ssize_t got = pread(descriptor_, out, count, offset);
+            if (got <= 0) {
+                return false;
+            }
+            out += got;
+            offset += got;
+            count -= static_cast<std::size_t>(got);
+        }
+        return true;
+    }
+
+    // Null when the block cannot be read; a block read in part is not kept.
+    const Block* blockAt(std::int64_t start) {
+        Block& block = blocks_.findOrAdd(
+            [&](const Block& known) { return known.start == start; },
+            [&](Block& added) {
+                added.bytes.resize(static_cast<std::size_t>(std::min(blockBytes, size_ - start)));
+                added.start = readWhole(start, added.bytes.data(), added.bytes.size()) ? start : -1;
+            });
+        return block.start == start ? &block : nullptr;
+    }
+
+    std::string path_;
+    int descriptor_;
+    std::int64_t size_;
+    Recent<Block> blocks_{keptBlocks};
+};
+
+// Null when the file cannot be opened; errno tells why. Kept open while the process runs.
+FontFileReader* fontFileReader(const std::string& path) {
+    // A deque keeps what it returned in place as it grows.
+    static std::deque<FontFileReader> readers;
+    for (FontFileReader& known : readers) {
+        if (known.path() == path) {
+            return &known;
+        }
+    }
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return nullptr;
+    }
+    struct stat facts {};
+    if (fstat(descriptor, &facts) != 0) {
+        const int statError = errno;
+        close(descriptor);
+        errno = statError;
+        return nullptr;
+    }
+    return &readers.emplace_back(path, descriptor, facts.st_size);
+}
+
+// One style's stream over the shared reader: a place of its own in the file.
+struct FontStream {
+    FontFileReader* reader;
+    Sint64 place = 0;
+};
+
+FontStream& streamOf(SDL_RWops* context) {
+    return *static_cast<FontStream*>(context->hidden.unknown.data1);
+}
+
+Sint64 SDLCALL streamSize(SDL_RWops* context) {
+    return streamOf(context).reader->size();
+}
+
+Sint64 SDLCALL streamSeek(SDL_RWops* context, Sint64 offset, int whence) {
+    FontStream& stream = streamOf(context);
+    const Sint64 from = whence == RW_SEEK_SET   ? 0
+                        : whence == RW_SEEK_CUR ? stream.place
+                                                : stream.reader->size();
+    if (from + offset < 0) {
+        return SDL_SetError("seek before the start of the font file");
+    }
+    stream.place = from + offset;
+    return stream.place;
+}
+
+size_t SDLCALL streamRead(SDL_RWops* context, void* out, size_t size, size_t count) {
+    FontStream& stream = streamOf(context);
+    const Sint64 left = std::max<Sint64>(0, stream.reader->size() - stream.place);
+    if (size == 0 || left == 0) {
+        return 0;
+    }
+    const size_t whole = std::min<size_t>(count, static_cast<size_t>(left) / size);
+    if (!stream.reader->read(stream.place, static_cast<std::uint8_t*>(out), whole * size)) {
+        SDL_SetError("the font file could not be read");
+        return 0;
+    }
+    stream.place += static_cast<Sint64>(whole * size);
+    return whole;
+}
+
+size_t SDLCALL streamWrite(SDL_RWops*, const void*, size_t, size_t) {
+    return 0;
+}
+
+int SDLCALL streamClose(SDL_RWops* context) {
+    delete &streamOf(context);
+    SDL_FreeRW(context);
+    return 0;
+}
+
+TTF_Font* openFontFile(const FontFile& file, int height) {
+    FontFileReader* reader = fontFileReader(file.path);
+    if (reader == nullptr) {
+        return nullptr;
+    }
+    SDL_RWops* context = SDL_AllocRW();
+    if (context == nullptr) {
+        return nullptr;
+    }
+    context->size = streamSize;
+    context->seek = streamSeek;
+    context->read = streamRead;
+    context->write = streamWrite;
+    context->close = streamClose;
+    context->hidden.unknown.data1 = new FontStream{reader};
+    return TTF_OpenFontIndexDPIRW(context, 1, height, file.index, 72, 72);
+}
+
 struct FontCloser {
     void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
 };
@@ -322,7 +491,7 @@ void openStyledFont(StyledFont& styled) {
     if (!ttfStarted()) {
         return;
     }
-    TTF_Font* font = TTF_OpenFontIndexDPI(file.path.c_str(), styled.height, file.index, 72, 72);
+    TTF_Font* font = openFontFile(file, styled.height);
     if (font == nullptr) {
         warnUnopenedFont(file.path);
         return;
@@ -356,6 +525,19 @@ void blankBox(const StyledFont& styled, std::size_t characters, TextImage& image
     image.coverage.assign(static_cast<std::size_t>(image.width) * image.height, 0);
 }
 
+// A text that renders to no surface: nothing when it has no width, as a text of no
+// characters has, or else the blank box of a failed rendering.
+void emptyOrBlank(const StyledFont& styled, TTF_Font* font, const std::string& bytes,
+                  std::size_t characters, TextImage& image) {
+    int width = 0;
+    if (TTF_SizeUTF8(font, bytes.c_str(), &width, nullptr) == 0 && width == 0) {
+        image.width = 0;
+        image.coverage.clear();
+        return;
+    }
+    blankBox(styled, characters, image);
+}
+
 // A shaded rendering in white on black is an 8-bit image whose palette's red channel is
 // the glyph coverage. A font taller than the box is cut at the bottom, a shorter one padded.
 bool copyCoverage(const SDL_Surface* surface, TextImage& image) {
@@ -383,20 +565,21 @@ void renderImage(const StyledFont& styled, std::u16string_view text, TextImage& 
     if (font == nullptr || !fontHasGlyphs(font, points)) {
         warnMissingGlyphs();
     }
-    std::string bytes = toUtf8(points);
-    int width = 0;
-    if (font == nullptr || TTF_SizeUTF8(font, bytes.c_str(), &width, nullptr) != 0) {
+    if (font == nullptr) {
         blankBox(styled, points.size(), image);
         return;
     }
-    image.width = 0;
-    image.coverage.clear();
-    if (width == 0) {
-        return;
-    }
+    // Rendering lays the text out as measuring does: measured first, every new text
+    // would be laid out twice. Only a text that renders to nothing is measured, to tell
+    // one with no width from a failure.
+    const std::string bytes = toUtf8(points);
     SDL_Surface* surface = TTF_RenderUTF8_Shaded(font, bytes.c_str(), SDL_Color{255, 255, 255, 255},
                                                  SDL_Color{0, 0, 0, 255});
-    if (surface == nullptr || !copyCoverage(surface, image)) {
+    if (surface == nullptr) {
+        emptyOrBlank(styled, font, bytes, points.size(), image);
+        return;
+    }
+    if (!copyCoverage(surface, image)) {
         blankBox(styled, points.size(), image);
     }
     SDL_FreeSurface(surface);

@@ -3,7 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
 #include <string>
+#include <vector>
 
 #include "picture/glyphs.h"
 #include "platform/linux/fonts.h"
@@ -41,6 +47,66 @@ TEST(MissingGlyphTest, SaysOnceWhichPackageToInstall) {
     std::size_t first = said.find("fonts-wqy-zenhei");
     ASSERT_NE(first, std::string::npos) << said;
     EXPECT_EQ(said.find("fonts-wqy-zenhei", first + 1), std::string::npos) << said;
+}
+
+struct RenderedTextCase {
+    const char* name;
+    std::u16string text;
+    bool hasWidth;
+};
+
+const RenderedTextCase renderedTextCases[] = {
+    {"NoCharactersNoWidth", u"", false},
+    {"DigitsAreDrawn", u"1234567", true},
+    {"LabelsAreDrawn", std::u16string(panelLabel::score), true},
+};
+
+class RenderedTextTest : public testing::TestWithParam<RenderedTextCase> {};
+
+TEST_P(RenderedTextTest, IsABoxOfTheStyleHeightWithGlyphsWhereItHasWidth) {
+    const glyphs::TextImage& image = glyphs::renderText({20, 0, u"System"}, GetParam().text);
+    EXPECT_EQ(image.width > 0, GetParam().hasWidth);
+    EXPECT_EQ(image.coverage.size(), static_cast<std::size_t>(image.width) * image.height);
+    const bool inked = std::any_of(image.coverage.begin(), image.coverage.end(),
+                                   [](std::uint8_t coverage) { return coverage != 0; });
+    EXPECT_EQ(inked, GetParam().hasWidth);
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, RenderedTextTest, testing::ValuesIn(renderedTextCases),
+                         [](const testing::TestParamInfo<RenderedTextCase>& info) {
+                             return info.param.name;
+                         });
+
+// The paths of the process's open descriptors.
+std::vector<std::string> openFiles() {
+    std::vector<std::string> paths;
+    DIR* descriptors = opendir("/proc/self/fd");
+    if (descriptors == nullptr) {
+        return paths;
+    }
+    while (const dirent* entry = readdir(descriptors)) {
+        char target[PATH_MAX] = {};
+        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        if (readlink(link.c_str(), target, sizeof target - 1) > 0) {
+            paths.emplace_back(target);
+        }
+    }
+    closedir(descriptors);
+    return paths;
+}
+
+// A process near its limit of open files opens as many styles as it has fonts: every
+// style of a font file reads it through the one descriptor.
+TEST(FontFileTest, KeepsOneDescriptorForEveryStyleOfIt) {
+    const picture::TextStyle styles[] = {
+        {18, 0, u"System"}, {22, 0, u"System"}, {26, 9, u"System"}};
+    for (const picture::TextStyle& style : styles) {
+        glyphs::renderText(style, u"42");
+    }
+    const std::string path = fonts::resolveFace(u"System").path;
+    ASSERT_FALSE(path.empty());
+    const std::vector<std::string> files = openFiles();
+    EXPECT_EQ(std::count(files.begin(), files.end(), path), 1) << path;
 }
 
 }  // namespace
