@@ -3,7 +3,9 @@
 // same operations, on three boards that each make a frame costly in their own way; the
 // memset of the same picture (floor.cpp) is the floor. Targets, on the worst of them:
 // drawFrame within 1/30 of SDL's time and within 10 times the memset. drawFrame draws
-// through the Linux platform's drawing calls, as in the game.
+// through the Linux platform's drawing calls, as in the game. Beside them, the frame a
+// key asks for on a small board half full, with its copy to a window, which costs what
+// the key changed.
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -11,6 +13,7 @@
 #include <algorithm>
 
 #include <cstdint>
+#include <vector>
 
 #include "display/frame.h"
 #include "picture/picture.h"
@@ -180,11 +183,69 @@ void sdlSoftwareRendererOnTheWorstBoard(benchmark::State& state, WorstBoard kind
     SDL_FreeSurface(surface);
 }
 
-BENCHMARK_CAPTURE(drawFrameOnTheWorstBoard, horizontalBars, WorstBoard::horizontalBars)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawFrameOnTheWorstBoard, uprightBars, WorstBoard::uprightBars)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(drawFrameOnTheWorstBoard, fragments, WorstBoard::fragments)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(sdlSoftwareRendererOnTheWorstBoard, horizontalBars, WorstBoard::horizontalBars)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(sdlSoftwareRendererOnTheWorstBoard, uprightBars, WorstBoard::uprightBars)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(sdlSoftwareRendererOnTheWorstBoard, fragments, WorstBoard::fragments)->Unit(benchmark::kMillisecond);
+// A key's frame as the game draws it on a 20 x 10 board in 30-pixel cells, its lower half
+// locked: a square piece shifts one column and back, and the frame goes to a window's copy
+// of the picture. All but the piece's rows are drawn as the frame before drew them.
+constexpr int playedRows = 20;
+constexpr int playedCols = 10;
+constexpr int playedCell = 30;
+
+void fillPlayedBoard() {
+    boardRows = playedRows;
+    boardCols = playedCols;
+    cellSize = playedCell;
+    board.clear();
+    sizeBoard();
+    std::int32_t serial = 0;
+    for (std::int32_t i = playedRows / 2; i < playedRows; ++i) {
+        // Bars of four with one cell left open, so that no row is full.
+        for (std::int32_t j = 0; j + 1 < playedCols; ++j) {
+            board[i][(i + j) % playedCols] = serial + j / 4 + 1;
+        }
+        serial += 3;
+    }
+    currentShape = 2;
+}
+
+void placeSquare(std::int32_t left, std::int32_t value) {
+    for (std::int32_t i = 3; i < 5; ++i) {
+        for (std::int32_t j = left; j < left + 2; ++j) {
+            board[i][j] = value;
+        }
+    }
+}
+
+void keyFrameOnAPlayedBoard(benchmark::State& state) {
+    fillPlayedBoard();
+    const std::int32_t serial = 1000;
+    const int width = playedCols * playedCell + 200;
+    const int height = playedRows * playedCell;
+    picture::open(width, height);
+    std::vector<std::uint32_t> shown(static_cast<std::size_t>(width) * height);
+    picture::copyChangesTo(shown.data(), width, picture::ShownHolds::anything);
+    std::int32_t left = 3;
+    for (auto _ : state) {
+        placeSquare(left, 0);
+        left = left == 3 ? 4 : 3;
+        placeSquare(left, serial);
+        drawFrame(serial, score, level, false);
+        benchmark::DoNotOptimize(
+            picture::copyChangesTo(shown.data(), width, picture::ShownHolds::lastCopy));
+    }
+}
+
+BENCHMARK(keyFrameOnAPlayedBoard)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(drawFrameOnTheWorstBoard, horizontalBars, WorstBoard::horizontalBars)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawFrameOnTheWorstBoard, uprightBars, WorstBoard::uprightBars)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(drawFrameOnTheWorstBoard, fragments, WorstBoard::fragments)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sdlSoftwareRendererOnTheWorstBoard, horizontalBars, WorstBoard::horizontalBars)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sdlSoftwareRendererOnTheWorstBoard, uprightBars, WorstBoard::uprightBars)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(sdlSoftwareRendererOnTheWorstBoard, fragments, WorstBoard::fragments)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -144,6 +144,8 @@ BOARDS = ("horizontalBars", "uprightBars", "fragments")
 
 def frame_rows(table, frame):
     floor = benchmark_ms(frame, "memsetOfThePicture")
+    table.add("4  a key's frame and its copy, 20x10 half full, a piece shifting",
+              benchmark_ms(frame, "keyFrameOnAPlayedBoard"), "ms", None, "report")
     for board in BOARDS:
         drawn = benchmark_ms(frame, f"drawFrameOnTheWorstBoard/{board}")
         sdl = benchmark_ms(frame, f"sdlSoftwareRendererOnTheWorstBoard/{board}")

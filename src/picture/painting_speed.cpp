@@ -1,6 +1,7 @@
 // The picture's speed machinery: what waits to be painted and is painted a band at a time,
-// the rows a clear and the waiting lines build, and the columns of each band changed since
-// the last copy to a viewer. See painting_speed.h.
+// the rows a clear and the waiting lines build, the columns of each band changed since the
+// last copy to a viewer, and the bands left as they are while they repeat the last frame.
+// See painting_speed.h.
 
 #include "picture/painting_speed.h"
 
@@ -97,8 +98,60 @@ std::vector<Columns> rowDrawnOn;
 // drawn before any long line waits (see clearAhead).
 std::vector<Columns> clearedAhead;
 
+// What each band took of the short drawing calls (see "Bands that repeat the last frame"
+// in painting_speed.h).
+enum class BandState : std::uint8_t {
+    // Not painted on since the last clear.
+    untouched,
+    // Left as the last frame painted it, while the calls it held come again.
+    repeating,
+    // Painted on since the last clear.
+    painted,
+};
+// A band that takes more calls keeps none: it belongs to a large board's frame, which the
+// inline paths draw, and they keep nothing.
+constexpr std::size_t mostKeptCalls = 128;
+struct BandCalls {
+    // The calls the band's pixels hold after its rows were built, when that is known.
+    std::vector<Call> held;
+    bool heldKnown = false;
+    // Those it took since the last clear, while they can be kept.
+    std::vector<Call> taken;
+    bool takenKept = true;
+    BandState state = BandState::untouched;
+    // While repeating: how many of the held calls have come again.
+    std::size_t repeated = 0;
+};
+std::vector<BandCalls> bandCalls;
+// The rows the inline paths could paint in since the last clear: they keep no calls.
+std::ptrdiff_t inlineReach = 0;
+
 ChangedBand& bandOf(std::ptrdiff_t y) {
     return changedBands[static_cast<std::size_t>(y / changeBandRows)];
+}
+
+BandCalls& callsOf(std::ptrdiff_t y) {
+    return bandCalls[static_cast<std::size_t>(y / changeBandRows)];
+}
+
+std::ptrdiff_t bandEnd(std::ptrdiff_t top) {
+    return std::min(canvas.height, top + changeBandRows);
+}
+
+void forgetTakenCalls(BandCalls& band) {
+    band.takenKept = false;
+    band.taken.clear();
+}
+
+void keepCall(BandCalls& band, const Call& call) {
+    if (!band.takenKept) {
+        return;
+    }
+    if (band.taken.size() == mostKeptCalls) {
+        forgetTakenCalls(band);
+        return;
+    }
+    band.taken.push_back(call);
 }
 
 void markChanged(std::ptrdiff_t first, std::ptrdiff_t last, Columns columns) {
@@ -122,11 +175,6 @@ void markDrawnOn(std::ptrdiff_t first, std::ptrdiff_t last, Columns columns) {
 }
 
 }  // namespace
-
-void markAllChanged() {
-    std::fill(changedBands.begin(), changedBands.end(), ChangedBand{allColumns(), 0});
-    changedFromTop = canvas.height;
-}
 
 void forgetChanges() {
     for (std::ptrdiff_t top = 0; top < canvas.height; top += changeBandRows) {
@@ -152,6 +200,7 @@ void updateDirectHeight() {
         height = std::min(height, waitingRows.nextRow);
     }
     canvas.directHeight = canvas.changed ? height : 0;
+    inlineReach = std::max(inlineReach, canvas.directHeight);
 }
 
 namespace {
@@ -263,8 +312,17 @@ std::vector<RowMakings> makingsMet;
 // A frame meets a few; a list that grows past this starts again.
 constexpr std::size_t mostMakings = 256;
 
+// A row built from makings other than those of the built rows, and their number.
+std::vector<std::uint32_t> rowOfOtherMakings;
+std::uint16_t otherMakingsNumber = 0;
+
+void repaintRepeatingBands();
+
 void forgetMakings() {
+    // A band that repeats the last frame is painted from the makings of its rows.
+    repaintRepeatingBands();
     makingsMet.clear();
+    otherMakingsNumber = 0;
     std::fill(rowBuiltFrom.begin(), rowBuiltFrom.end(), 0);
     for (BuiltRow& built : builtRows) {
         built.number = 0;
@@ -293,16 +351,54 @@ void forgetStaleRows() {
     }
 }
 
+// The row the makings build, in the order its lines were drawn.
+void buildRow(std::vector<std::uint32_t>& pixels, const RowMakings& makings) {
+    pixels.assign(static_cast<std::size_t>(canvas.width), makings.clearPixel);
+    WaitingRows row;
+    row.left = makings.rowLeft;
+    row.right = makings.rowRight;
+    row.pixel = makings.rowPixel;
+    WaitingColumns columns;
+    columns.count = makings.columnsCount;
+    columns.firstX = makings.columnsX;
+    columns.step = makings.columnsStep;
+    columns.pixel = makings.columnsPixel;
+    if (makings.withRow && !makings.rowOverColumns) {
+        paintRowOf(pixels.data(), row, allColumns());
+    }
+    if (makings.withColumns) {
+        paintColumnsOf(pixels.data(), columns, allColumns());
+    }
+    if (makings.withRow && makings.rowOverColumns) {
+        paintRowOf(pixels.data(), row, allColumns());
+    }
+}
+
 // The row's pixels and the number of its makings.
 std::pair<const std::uint32_t*, std::uint16_t> builtRow(bool withRow, bool withColumns) {
     BuiltRow& built = builtRows[kindOfRow(withRow, withColumns)];
     if (built.number == 0) {
-        built.pixels.assign(static_cast<std::size_t>(canvas.width), pendingClear.pixel);
-        paintWaitingOn(built.pixels.data(), withRow, withColumns, allColumns());
         built.makings = makingsOf(withRow, withColumns);
+        buildRow(built.pixels, built.makings);
         built.number = numberOfMakings(built.makings);
     }
     return {built.pixels.data(), built.number};
+}
+
+// The row that the makings numbered `number` build, for a band that repeated the last
+// frame: the built rows hold those of the makings that wait now, which may be others.
+
+const std::uint32_t* rowOfMakings(std::uint16_t number) {
+    for (const BuiltRow& built : builtRows) {
+        if (built.number == number) {
+            return built.pixels.data();
+        }
+    }
+    if (otherMakingsNumber != number) {
+        buildRow(rowOfOtherMakings, makingsMet[static_cast<std::size_t>(number - 1)]);
+        otherMakingsNumber = number;
+    }
+    return rowOfOtherMakings.data();
 }
 
 // Stores the built row into the picture's row in the given columns where they differ.
@@ -319,6 +415,83 @@ void copyBuiltRow(std::ptrdiff_t y, const std::uint32_t* built, Columns columns)
     }
 }
 
+// A band that repeated the last frame so far is painted as the frame would have painted
+// it: its rows as they were built, then the calls the frame has made on it so far.
+void repaintBand(std::ptrdiff_t top) {
+    BandCalls& band = callsOf(top);
+    band.state = BandState::painted;
+    const std::ptrdiff_t end = bandEnd(top);
+    const Columns drawnSinceCopy = bandOf(top).columns;
+    for (std::ptrdiff_t y = top; y < end; ++y) {
+        const std::size_t index = static_cast<std::size_t>(y);
+        Columns differing = rowDrawnOn[index];
+        differing.add(drawnSinceCopy);
+        copyBuiltRow(y, rowOfMakings(rowBuiltFrom[index]), differing);
+        rowDrawnOn[index] = {};
+    }
+    band.taken.assign(band.held.begin(),
+                      band.held.begin() + static_cast<std::ptrdiff_t>(band.repeated));
+    band.takenKept = true;
+    for (const Call& call : band.taken) {
+        const std::ptrdiff_t first = std::max<std::ptrdiff_t>(top, call.top);
+        const std::ptrdiff_t last = std::min<std::ptrdiff_t>(end - 1, call.bottom);
+        paintCallWithin(call, first, last);
+        markDrawnOn(
+            first, last,
+            {std::max(call.left, 0), std::min<std::ptrdiff_t>(call.right, canvas.width - 1)});
+    }
+}
+
+// Before anything but a kept call is painted on the band that holds row y.
+void paintOnBand(std::ptrdiff_t y) {
+    BandCalls& band = callsOf(y);
+    if (band.state == BandState::repeating) {
+        repaintBand(y - y % changeBandRows);
+    }
+    band.state = BandState::painted;
+}
+
+void repaintRepeatingBands() {
+    for (std::ptrdiff_t top = 0; top < canvas.height; top += changeBandRows) {
+        if (callsOf(top).state == BandState::repeating) {
+            repaintBand(top);
+        }
+    }
+}
+
+// A band that has not had all the calls it held is painted before it is read.
+void finishRepeating(std::ptrdiff_t top) {
+    const BandCalls& band = callsOf(top);
+    if (band.state == BandState::repeating && band.repeated < band.held.size()) {
+        repaintBand(top);
+    }
+}
+
+// A band not painted on since the clear whose rows are all to be built from the makings
+// that built them last repeats the last frame, until a call differs: its rows are left
+// as they are.
+bool startsRepeating(std::ptrdiff_t top, std::ptrdiff_t through) {
+    BandCalls& band = callsOf(top);
+    const std::ptrdiff_t end = bandEnd(top);
+    if (!band.heldKnown || band.state != BandState::untouched || end - 1 > through ||
+        bandOf(top).columns.whole()) {
+        return false;
+    }
+    for (std::ptrdiff_t y = top; y < end; ++y) {
+        const std::size_t index = static_cast<std::size_t>(y);
+        if (!pendingClear.pendsFor(y) || clearedAhead[index].any()) {
+            return false;
+        }
+        if (builtRow(waitingRows.pendsFor(y), waitingColumns.pendsFor(y)).second !=
+            rowBuiltFrom[index]) {
+            return false;
+        }
+    }
+    band.state = BandState::repeating;
+    band.repeated = 0;
+    return true;
+}
+
 // Everything that waits, through the given row.
 [[gnu::noinline]] void paintWaitingThrough(std::ptrdiff_t through) {
     std::ptrdiff_t first = pendingClear.clearedRows;
@@ -328,12 +501,19 @@ void copyBuiltRow(std::ptrdiff_t y, const std::uint32_t* built, Columns columns)
     if (waitingRows.count != 0) {
         first = std::min(first, waitingRows.nextRow);
     }
+    // Whole bands, so that each can be told whether it repeats the last frame.
+    through = std::min(canvas.height - 1, through - through % changeBandRows + changeBandRows - 1);
     forgetStaleRows();
     for (std::ptrdiff_t y = first; y <= through; ++y) {
+        if (y % changeBandRows == 0 && startsRepeating(y, through)) {
+            y = bandEnd(y) - 1;
+            continue;
+        }
         const bool withRow = waitingRows.pendsFor(y);
         const bool withColumns = waitingColumns.pendsFor(y);
         std::uint32_t* row = rowAt(y);
         if (pendingClear.pendsFor(y)) {
+            paintOnBand(y);
             const auto [wanted, number] = builtRow(withRow, withColumns);
             const std::size_t index = static_cast<std::size_t>(y);
             Columns differing = allColumns();
@@ -358,6 +538,10 @@ void copyBuiltRow(std::ptrdiff_t y, const std::uint32_t* built, Columns columns)
             rowBuiltFrom[index] = number;
             rowDrawnOn[index] = {};
         } else if (withRow || withColumns) {
+            // Lines that wait are painted over the row after it was built: no kept call
+            // tells of them.
+            paintOnBand(y);
+            forgetTakenCalls(callsOf(y));
             paintWaitingOn(row, withRow, withColumns, allColumns());
             markChanged(y, y, allColumns());
         }
@@ -396,6 +580,9 @@ bool clearsAheadFor(std::ptrdiff_t first, Columns columns) {
 void clearAhead(std::ptrdiff_t first, std::ptrdiff_t last, Columns columns) {
     const std::uint32_t pixel = pendingClear.pixel;
     for (std::ptrdiff_t y = first; y <= last; ++y) {
+        // Painted before the lines that will go over it: no kept call can tell of that.
+        paintOnBand(y);
+        forgetTakenCalls(callsOf(y));
         Columns& ahead = clearedAhead[static_cast<std::size_t>(y)];
         std::uint32_t* row = rowAt(y);
         if (!ahead.any()) {
@@ -423,14 +610,68 @@ void paintWaitingFor(std::ptrdiff_t first, std::ptrdiff_t last) {
     }
 }
 
-void prepareRows(std::ptrdiff_t first, std::ptrdiff_t last, Columns columns) {
+namespace {
+
+void paintWaitingBefore(std::ptrdiff_t first, std::ptrdiff_t last, Columns columns) {
     if (clearsAheadFor(first, columns)) {
         clearAhead(first, last, columns);
     } else {
         paintWaitingFor(first, last);
     }
+}
+
+}  // namespace
+
+void prepareRows(std::ptrdiff_t first, std::ptrdiff_t last, Columns columns) {
+    paintWaitingBefore(first, last, columns);
+    for (std::ptrdiff_t top = first - first % changeBandRows; top <= last; top += changeBandRows) {
+        paintOnBand(top);
+        forgetTakenCalls(callsOf(top));
+    }
     markDrawnOn(first, last, columns);
     updateDirectHeight();
+}
+
+bool prepareCall(const Call& call, std::ptrdiff_t first, std::ptrdiff_t last, Columns columns) {
+    paintWaitingBefore(first, last, columns);
+    bool paintsAll = true;
+    for (std::ptrdiff_t top = first - first % changeBandRows; top <= last; top += changeBandRows) {
+        BandCalls& band = callsOf(top);
+        if (band.state == BandState::repeating) {
+            if (band.repeated < band.held.size() && band.held[band.repeated] == call) {
+                ++band.repeated;
+                paintsAll = false;
+                continue;
+            }
+            repaintBand(top);
+        }
+        band.state = BandState::painted;
+        keepCall(band, call);
+        markDrawnOn(std::max(top, first), std::min(bandEnd(top) - 1, last), columns);
+    }
+    updateDirectHeight();
+    return paintsAll;
+}
+
+bool repeatsLastFrame(std::ptrdiff_t y) {
+    return callsOf(y).state == BandState::repeating;
+}
+
+void rememberFrame() {
+    for (std::ptrdiff_t top = 0; top < canvas.height; top += changeBandRows) {
+        BandCalls& band = callsOf(top);
+        if (band.state == BandState::painted) {
+            // What waited and was never painted on the band is forgotten with this clear.
+            const bool finished = !waitsAbove(bandEnd(top) - 1);
+            band.heldKnown = band.takenKept && finished && top >= inlineReach;
+            std::swap(band.held, band.taken);
+        }
+        band.taken.clear();
+        band.takenKept = true;
+        band.state = BandState::untouched;
+        band.repeated = 0;
+    }
+    inlineReach = 0;
 }
 
 void settleAll() {
@@ -438,6 +679,28 @@ void settleAll() {
         paintWaitingThrough(canvas.height - 1);
     }
     updateDirectHeight();
+}
+
+void settleForReading() {
+    settleAll();
+    for (std::ptrdiff_t top = 0; top < canvas.height; top += changeBandRows) {
+        finishRepeating(top);
+    }
+    updateDirectHeight();
+}
+
+void prepareBandForReading(std::ptrdiff_t top, std::ptrdiff_t bottom) {
+    paintWaitingFor(top, bottom);
+    finishRepeating(top);
+}
+
+void markAllChanged() {
+    for (std::ptrdiff_t top = 0; top < canvas.height; top += changeBandRows) {
+        paintOnBand(top);
+        forgetTakenCalls(callsOf(top));
+    }
+    std::fill(changedBands.begin(), changedBands.end(), ChangedBand{allColumns(), 0});
+    changedFromTop = canvas.height;
 }
 
 // The next column joins those waiting if it continues them and none of their rows is
@@ -506,8 +769,11 @@ void waitClear(std::uint32_t pixel) {
 }
 
 void startBands() {
-    changedBands.assign(
-        static_cast<std::size_t>((canvas.height + changeBandRows - 1) / changeBandRows), {});
+    const std::size_t bands =
+        static_cast<std::size_t>((canvas.height + changeBandRows - 1) / changeBandRows);
+    changedBands.assign(bands, {});
+    bandCalls.assign(bands, {});
+    inlineReach = 0;
     markAllChanged();
     rowBuiltFrom.assign(static_cast<std::size_t>(canvas.height), 0);
     rowDrawnOn.assign(static_cast<std::size_t>(canvas.height), {});

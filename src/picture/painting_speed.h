@@ -6,8 +6,9 @@
 // a few pixels each. What makes them fast lives here: the clear and the grid's long rows
 // and columns, which wait and are painted a band at a time (rows they make as they were
 // are left alone, and narrow calls before the grid get the clear in their own columns),
-// the columns of each band changed since the last copy to a viewer, and the span stores
-// the pixel rules paint with. Nothing here decides which pixels change, only how fast they
+// the columns of each band changed since the last copy to a viewer, the bands a frame leaves
+// as they are because it draws them as the frame before did, and the span stores the pixel
+// rules paint with. Nothing here decides which pixels change, only how fast they
 // do: that is picture.cpp's.
 //
 // The machinery reads the picture's size and pixels and sets the rows the inline paths
@@ -88,14 +89,19 @@ void waitRow(std::ptrdiff_t y, std::ptrdiff_t left, std::ptrdiff_t right, std::u
 // For a drawing that covers the whole picture: it starts with nothing waiting.
 void forgetWaiting();
 
-// Before a drawing call that paints on rows first..last in the given columns: what waits is
-// painted, and the rows' bands are flagged as changed.
+// Before a drawing call that paints on rows first..last in the given columns and that no
+// band keeps (a text): what waits is painted, and the rows' bands are flagged as changed.
 void prepareRows(std::ptrdiff_t first, std::ptrdiff_t last, Columns columns);
 // Before rows first..last are drawn on or compared: what waits is painted through them and
 // at least a band ahead.
 void paintWaitingFor(std::ptrdiff_t first, std::ptrdiff_t last);
-// Before the whole picture is read: all that waits is painted.
+// Before the whole picture is painted on anywhere: all that waits is painted.
 void settleAll();
+// Before the whole picture is read: all that waits is painted, and so is every band that
+// has not yet had all the calls it repeats.
+void settleForReading();
+// Before the band whose rows are top..bottom is read, the same for that band.
+void prepareBandForReading(std::ptrdiff_t top, std::ptrdiff_t bottom);
 // Sets directHeight from what waits and what has changed.
 void updateDirectHeight();
 
@@ -104,6 +110,65 @@ Columns changedColumnsOfBand(std::ptrdiff_t y);
 void markAllChanged();
 // After a copy to a viewer: no band has changed since.
 void forgetChanges();
+
+// ---- Bands that repeat the last frame ------------------------------------------
+
+// A frame that moves one piece draws every other cell again as the frame before did. Each
+// band keeps the short drawing calls it took after its rows were built. In the next frame,
+// a band whose rows the clear and the waiting lines make as they made them before is left
+// as it is while its calls repeat those (it repeats the last frame): its pixels are what
+// the calls would paint, and a copy to a viewer has nothing to compare there. A call that
+// differs, a band that ends with fewer calls, or anything else painted on it paints the
+// band as the frame would have painted it, from its rows and the calls it took so far.
+
+// A short line or a rectangle inside the picture's columns and rows given, with the
+// pixels it paints.
+struct Call {
+    enum class Kind : std::uint8_t { rectangle, horizontalLine, verticalLine };
+    Kind kind = Kind::rectangle;
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    std::uint32_t line = 0;
+    std::uint32_t fill = 0;
+
+    bool operator==(const Call&) const = default;
+};
+
+// Before a short line or a rectangle on rows first..last in the given columns: what
+// prepareRows does, and the bands that repeat the last frame take it from there. True when
+// it is to be painted on all of its rows; otherwise only on those forEachPaintedRun gives.
+bool prepareCall(const Call& call, std::ptrdiff_t first, std::ptrdiff_t last, Columns columns);
+
+// Whether the band that holds row y is left as the last frame painted it.
+bool repeatsLastFrame(std::ptrdiff_t y);
+
+// The runs of rows, within first..last, of bands that do not repeat the last frame.
+template <typename Paint>
+void forEachPaintedRun(std::ptrdiff_t first, std::ptrdiff_t last, Paint paint) {
+    std::ptrdiff_t runFirst = -1;
+    for (std::ptrdiff_t top = first - first % changeBandRows; top <= last; top += changeBandRows) {
+        const std::ptrdiff_t bandFirst = std::max(top, first);
+        if (repeatsLastFrame(top)) {
+            if (runFirst >= 0) {
+                paint(runFirst, bandFirst - 1);
+                runFirst = -1;
+            }
+        } else if (runFirst < 0) {
+            runFirst = bandFirst;
+        }
+    }
+    if (runFirst >= 0) {
+        paint(runFirst, last);
+    }
+}
+
+// Paints the call on rows first..last only (picture.cpp's).
+void paintCallWithin(const Call& call, std::ptrdiff_t first, std::ptrdiff_t last);
+
+// At a clear: what each band's pixels hold is kept for the frame that follows.
+void rememberFrame();
 
 // ---- Span stores ---------------------------------------------------------------
 

@@ -112,8 +112,16 @@ bool below(long long value, std::ptrdiff_t limit) {
         waitRow(y, first, last, pixel);
         return;
     }
-    prepareRows(y, y, {first, last});
-    fillSpan(rowAt(y) + first, last - first + 1, pixel);
+    const Call call{Call::Kind::horizontalLine,
+                    static_cast<int>(first),
+                    y,
+                    static_cast<int>(last),
+                    y,
+                    pixel,
+                    0};
+    if (prepareCall(call, y, y, {first, last})) {
+        fillSpan(rowAt(y) + first, last - first + 1, pixel);
+    }
 }
 
 // A vertical line that is long, not wholly inside the picture, or drawn on rows where
@@ -128,8 +136,18 @@ bool below(long long value, std::ptrdiff_t limit) {
     const std::ptrdiff_t last = std::min<std::ptrdiff_t>(bottom, height - 1);
     const std::uint32_t pixel = static_cast<std::uint32_t>(linePixel);
     if (last - first + 1 < longLine) {
-        prepareRows(first, last, {x, x});
-        fillColumn(rowAt(first) + x, last - first + 1, pixel);
+        const Call call{Call::Kind::verticalLine,
+                        x,
+                        static_cast<int>(first),
+                        x,
+                        static_cast<int>(last),
+                        pixel,
+                        0};
+        if (prepareCall(call, first, last, {x, x})) {
+            fillColumn(rowAt(first) + x, last - first + 1, pixel);
+        } else {
+            paintCallWithin(call, first, last);
+        }
         return;
     }
     waitColumn(x, first, last, pixel);
@@ -203,23 +221,21 @@ void paintSolidRectangle(int x0, int y0, int x1, int y1) {
     }
 }
 
-// A rectangle partly outside the picture (x1 >= 0, x0 < width, y1 >= 0, y0 < height): each
-// side of the ring is painted where it is inside. None of x0 + 1, x1 - 1, y0 + 1 and y1 - 1
-// can overflow under these bounds.
-void paintClippedRectangle(int x0, int y0, int x1, int y1) {
+// A rectangle that reaches into the picture's columns (x1 >= 0, x0 < width), painted only
+// on rows rowFirst..rowLast of the picture's: each side of the ring where it is inside.
+// None of x0 + 1, x1 - 1, y0 + 1 and y1 - 1 can overflow under these bounds.
+void paintRectangleWithin(int x0, int y0, int x1, int y1, std::ptrdiff_t rowFirst,
+                          std::ptrdiff_t rowLast, std::uint32_t ring, std::uint32_t inside) {
     const int width = static_cast<int>(canvas.width);
-    const int height = static_cast<int>(canvas.height);
     const int first = std::max(x0, 0);
     const int last = std::min(x1, width - 1);
     const int insideFirst = std::max(x0 + 1, 0);
     const int insideLast = std::min(x1 - 1, width - 1);
-    const std::uint32_t ring = static_cast<std::uint32_t>(linePixel);
-    const std::uint32_t inside = static_cast<std::uint32_t>(fillPixel);
-    if (y0 >= 0) {
+    if (y0 >= rowFirst && y0 <= rowLast) {
         fillSpan(rowAt(y0) + first, last - first + 1, ring);
     }
-    const int middleLast = std::min(y1 - 1, height - 1);
-    for (int y = std::max(y0 + 1, 0); y <= middleLast; ++y) {
+    const std::ptrdiff_t middleLast = std::min<std::ptrdiff_t>(y1 - 1, rowLast);
+    for (std::ptrdiff_t y = std::max<std::ptrdiff_t>(y0 + 1, rowFirst); y <= middleLast; ++y) {
         std::uint32_t* row = rowAt(y);
         fillSpan(row + insideFirst, insideLast - insideFirst + 1, inside);
         if (x0 >= 0) {
@@ -229,9 +245,16 @@ void paintClippedRectangle(int x0, int y0, int x1, int y1) {
             row[x1] = ring;
         }
     }
-    if (y1 < height && y1 != y0) {
+    if (y1 >= rowFirst && y1 <= rowLast && y1 != y0) {
         fillSpan(rowAt(y1) + first, last - first + 1, ring);
     }
+}
+
+// A rectangle partly outside the picture (x1 >= 0, x0 < width, y1 >= 0, y0 < height).
+void paintClippedRectangle(int x0, int y0, int x1, int y1) {
+    paintRectangleWithin(x0, y0, x1, y1, 0, canvas.height - 1,
+                         static_cast<std::uint32_t>(linePixel),
+                         static_cast<std::uint32_t>(fillPixel));
 }
 
 // A rectangle that is not wholly inside the picture, or drawn while columns wait.
@@ -242,8 +265,22 @@ void paintClippedRectangle(int x0, int y0, int x1, int y1) {
     if (x1 < 0 || x0 >= width || y1 < 0 || y0 >= height) {
         return;
     }
-    prepareRows(std::max(y0, 0), std::min<std::ptrdiff_t>(y1, height - 1),
-                {std::max(x0, 0), std::min<std::ptrdiff_t>(x1, width - 1)});
+    const Call call{Call::Kind::rectangle,
+                    x0,
+                    y0,
+                    x1,
+                    y1,
+                    static_cast<std::uint32_t>(linePixel),
+                    static_cast<std::uint32_t>(fillPixel)};
+    const std::ptrdiff_t first = std::max(y0, 0);
+    const std::ptrdiff_t last = std::min<std::ptrdiff_t>(y1, height - 1);
+    if (!prepareCall(call, first, last,
+                     {std::max(x0, 0), std::min<std::ptrdiff_t>(x1, width - 1)})) {
+        forEachPaintedRun(first, last, [&](std::ptrdiff_t runFirst, std::ptrdiff_t runLast) {
+            paintCallWithin(call, runFirst, runLast);
+        });
+        return;
+    }
     if (x0 >= 0 && x1 < width && y0 >= 0 && y1 < height) {
         if (linePixel == fillPixel) {
             paintSolidRectangle(x0, y0, x1, y1);
@@ -348,6 +385,28 @@ constexpr std::size_t maxFaceLength = 31;
 
 }  // namespace
 
+void paintCallWithin(const Call& call, std::ptrdiff_t first, std::ptrdiff_t last) {
+    switch (call.kind) {
+        case Call::Kind::rectangle:
+            paintRectangleWithin(call.left, call.top, call.right, call.bottom, first, last,
+                                 call.line, call.fill);
+            break;
+        case Call::Kind::horizontalLine:
+            if (call.top >= first && call.top <= last) {
+                fillSpan(rowAt(call.top) + call.left, call.right - call.left + 1, call.line);
+            }
+            break;
+        case Call::Kind::verticalLine: {
+            const std::ptrdiff_t top = std::max<std::ptrdiff_t>(call.top, first);
+            const std::ptrdiff_t bottom = std::min<std::ptrdiff_t>(call.bottom, last);
+            if (top <= bottom) {
+                fillColumn(rowAt(top) + call.left, bottom - top + 1, call.line);
+            }
+            break;
+        }
+    }
+}
+
 // ---- 3. The operations -----------------------------------------------------
 
 void open(int width, int height) {
@@ -367,6 +426,7 @@ void open(int width, int height) {
 void clear() {
     canvas.changed = true;
     current.texts.clear();
+    rememberFrame();
     forgetWaiting();
     waitClear(toPixel(current.state.backgroundColor));
     updateDirectHeight();
@@ -438,12 +498,12 @@ int height() {
     return static_cast<int>(canvas.height);
 }
 const std::uint32_t* pixels() {
-    settleAll();
+    settleForReading();
     return canvas.pixels;
 }
 
 Color pixelAt(int x, int y) {
-    settleAll();
+    settleForReading();
     return toColor(rowAt(y)[x]);
 }
 
@@ -525,7 +585,7 @@ std::vector<Area> copyChangesTo(std::uint32_t* shown, std::ptrdiff_t rowPixels, 
     for (std::ptrdiff_t top = 0; top < canvas.height; top += changeBandRows) {
         const std::ptrdiff_t bottom = std::min(canvas.height, top + changeBandRows) - 1;
         // Painting what waits may flag the band.
-        paintWaitingFor(top, bottom);
+        prepareBandForReading(top, bottom);
         const Columns compared =
             holds == ShownHolds::lastCopy ? changedColumnsOfBand(top) : allColumns();
         if (!compared.any()) {

@@ -307,3 +307,134 @@ TEST_F(CopyChanges, ARowOverWaitingColumnsCoversThemBesideANarrowShape) {
 }
 
 }  // namespace
+
+// Frames of a small board drawn over one another as the game draws them: a clear, the grid,
+// then the cells, each a square with white sides. Between frames a few cells move, change
+// colour, go or come; now and then a frame is read before its cells are all drawn, is
+// drawn over without a copy, or gets a text, a long line or a slanted line after its
+// cells. Whatever the bands that repeat the last frame leave as it was, the viewer must
+// get the picture a fresh one draws from the same calls.
+struct Cell {
+    int row;
+    int col;
+    Color color;
+};
+
+enum class Extra { none, readMidway, text, longLine, slantedLine, noCopy };
+
+struct BoardFrame {
+    std::vector<Cell> cells;
+    Extra extra;
+};
+
+constexpr int boardCell = 6;
+
+void drawBoardCell(const Cell& cell) {
+    const int left = cell.col * boardCell;
+    const int top = cell.row * boardCell;
+    picture::setFillColor(cell.color);
+    picture::setLineAndTextColor(cell.color);
+    picture::rectangle(left, top, left + boardCell, top + boardCell);
+    picture::setLineAndTextColor(0xFFFFFF);
+    picture::line(left, top + boardCell, left + boardCell, top + boardCell);
+    picture::line(left + boardCell, top + boardCell, left + boardCell, top);
+}
+
+void drawBoardFrame(const BoardFrame& frame, Reads reads) {
+    picture::clear();
+    readIf(reads);
+    picture::setLineAndTextColor(0x555555);
+    for (int y = 0; y < height; y += boardCell) {
+        picture::line(0, y, width - 1, y);
+        readIf(reads);
+    }
+    for (int x = 0; x < width; x += boardCell) {
+        picture::line(x, height - 1, x, 0);
+        readIf(reads);
+    }
+    for (std::size_t i = 0; i < frame.cells.size(); ++i) {
+        drawBoardCell(frame.cells[i]);
+        readIf(i == frame.cells.size() / 2 && frame.extra == Extra::readMidway
+                   ? Reads::afterEveryCall
+                   : reads);
+    }
+    picture::setLineAndTextColor(0x00FFFF);
+    switch (frame.extra) {
+        case Extra::text:
+            picture::text(30, 40, u"12");
+            break;
+        case Extra::longLine:
+            picture::line(width - 1, 45, 0, 45);
+            break;
+        case Extra::slantedLine:
+            picture::line(0, 0, width - 1, height - 1);
+            break;
+        default:
+            break;
+    }
+    readIf(reads);
+}
+
+void changeCells(std::vector<Cell>& cells, std::mt19937& random) {
+    auto pick = [&](int below) { return std::uniform_int_distribution(0, below - 1)(random); };
+    const Color colors[] = {0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF};
+    switch (pick(5)) {
+        case 0:
+            cells.push_back(
+                {pick(height / boardCell - 1), pick(width / boardCell - 1), colors[pick(4)]});
+            break;
+        case 1:
+            if (!cells.empty()) {
+                cells.erase(cells.begin() + pick(static_cast<int>(cells.size())));
+            }
+            break;
+        case 2:
+            if (!cells.empty()) {
+                cells[static_cast<std::size_t>(pick(static_cast<int>(cells.size())))].color =
+                    colors[pick(4)];
+            }
+            break;
+        default:
+            if (!cells.empty()) {
+                Cell& moved = cells[static_cast<std::size_t>(pick(static_cast<int>(cells.size())))];
+                moved.col = std::clamp(moved.col + pick(3) - 1, 0, width / boardCell - 2);
+                moved.row = std::clamp(moved.row + pick(2), 0, height / boardCell - 2);
+            }
+            break;
+    }
+}
+
+TEST_F(CopyChanges, BandsThatRepeatTheLastFrameShowWhatAFreshPictureDraws) {
+    std::mt19937 random(31);
+    std::vector<Cell> cells;
+    for (int i = 0; i < 40; ++i) {
+        changeCells(cells, random);
+    }
+    const Extra extras[] = {Extra::readMidway, Extra::text, Extra::longLine, Extra::slantedLine,
+                            Extra::noCopy};
+    std::vector<BoardFrame> frames;
+    std::vector<std::vector<std::uint32_t>> shownFrames;
+    for (int frame = 0; frame < 400; ++frame) {
+        const int changes = std::uniform_int_distribution(0, 2)(random);
+        for (int i = 0; i < changes; ++i) {
+            changeCells(cells, random);
+        }
+        const Extra extra = std::uniform_int_distribution(0, 9)(random) == 0
+                                ? extras[std::uniform_int_distribution(0, 4)(random)]
+                                : Extra::none;
+        drawBoardFrame({cells, extra}, Reads::atTheEnd);
+        if (extra == Extra::noCopy) {
+            continue;
+        }
+        copyChanges();
+        frames.push_back({cells, extra});
+        shownFrames.push_back(shown);
+    }
+    for (std::size_t frame = 0; frame < frames.size(); ++frame) {
+        picture::open(width, height);
+        drawBoardFrame(frames[frame], Reads::afterEveryCall);
+        std::vector<std::uint32_t> fresh = viewerBuffer(0);
+        picture::copyChangesTo(fresh.data(), rowPixels, picture::ShownHolds::anything);
+        ASSERT_EQ(fresh, shownFrames[frame]) << "frame " << frame;
+    }
+}
