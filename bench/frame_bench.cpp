@@ -52,13 +52,18 @@ std::int32_t serialOfCell(WorstBoard kind, std::int32_t row, std::int32_t col) {
     return row * boardSide + col + 1;
 }
 
-// Returns the newest serial.
-std::int32_t fillWorstBoard(WorstBoard kind) {
-    boardRows = boardSide;
-    boardCols = boardSide;
-    cellSize = worstCellSize;
+// An empty board of the size given.
+void startBoard(std::int32_t rows, std::int32_t cols, std::int32_t cell) {
+    boardRows = rows;
+    boardCols = cols;
+    cellSize = cell;
     board.clear();
     sizeBoard();
+}
+
+// Returns the newest serial.
+std::int32_t fillWorstBoard(WorstBoard kind) {
+    startBoard(boardSide, boardSide, worstCellSize);
     std::int32_t serial = 0;
     for (std::int32_t i = 0; i < boardSide; ++i) {
         for (std::int32_t j = 0; j < boardSide; ++j) {
@@ -191,11 +196,7 @@ constexpr int playedCols = 10;
 constexpr int playedCell = 30;
 
 void fillPlayedBoard() {
-    boardRows = playedRows;
-    boardCols = playedCols;
-    cellSize = playedCell;
-    board.clear();
-    sizeBoard();
+    startBoard(playedRows, playedCols, playedCell);
     std::int32_t serial = 0;
     for (std::int32_t i = playedRows / 2; i < playedRows; ++i) {
         // Bars of four with one cell left open, so that no row is full.

@@ -97,6 +97,18 @@ bool below(long long value, std::ptrdiff_t limit) {
 
 // ---- 2. Pixel rules --------------------------------------------------------
 
+// A short line inside the picture, in the line colour.
+Call lineCall(Call::Kind kind, std::ptrdiff_t left, std::ptrdiff_t top, std::ptrdiff_t right,
+              std::ptrdiff_t bottom) {
+    return {kind,
+            static_cast<int>(left),
+            static_cast<int>(top),
+            static_cast<int>(right),
+            static_cast<int>(bottom),
+            static_cast<std::uint32_t>(linePixel),
+            0};
+}
+
 // A horizontal line that is long, not wholly inside the picture, or drawn on rows where
 // something waits. A long one waits itself.
 [[gnu::noinline, gnu::cold]] void horizontalLineOutOfLine(int left, int right, int y) {
@@ -112,13 +124,7 @@ bool below(long long value, std::ptrdiff_t limit) {
         waitRow(y, first, last, pixel);
         return;
     }
-    const Call call{Call::Kind::horizontalLine,
-                    static_cast<int>(first),
-                    y,
-                    static_cast<int>(last),
-                    y,
-                    pixel,
-                    0};
+    const Call call = lineCall(Call::Kind::horizontalLine, first, y, last, y);
     if (prepareCall(call, y, y, {first, last})) {
         fillSpan(rowAt(y) + first, last - first + 1, pixel);
     }
@@ -136,13 +142,7 @@ bool below(long long value, std::ptrdiff_t limit) {
     const std::ptrdiff_t last = std::min<std::ptrdiff_t>(bottom, height - 1);
     const std::uint32_t pixel = static_cast<std::uint32_t>(linePixel);
     if (last - first + 1 < longLine) {
-        const Call call{Call::Kind::verticalLine,
-                        x,
-                        static_cast<int>(first),
-                        x,
-                        static_cast<int>(last),
-                        pixel,
-                        0};
+        const Call call = lineCall(Call::Kind::verticalLine, x, first, x, last);
         if (prepareCall(call, first, last, {x, x})) {
             fillColumn(rowAt(first) + x, last - first + 1, pixel);
         } else {
