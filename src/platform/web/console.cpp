@@ -30,11 +30,14 @@ EM_JS(void, pageLearnKey, (const char* name, bool hasPrefix, int prefix, int cod
 });
 EM_JS(int, pageKeyCount, (), { return page.keyCount(); });
 EM_JS(int, pageTakeKey, (), { return page.takeKey(); });
-// Gives the browser its turn: returns on the next typed line or key, or after the
-// milliseconds when they are not negative.
 // The page's clock, in milliseconds: it stands still while the page is hidden.
 EM_JS(double, pageNow, (), { return page.now(); });
-EM_ASYNC_JS(void, pageWait, (double milliseconds), { await page.nextEvent(milliseconds); });
+// Gives the browser its turn: returns on the next typed line or key, or after the
+// milliseconds when they are not negative. The event that ends the wait runs the program on
+// there and then, with no promise in between (an import Asyncify knows of by the link's
+// ASYNCIFY_IMPORTS).
+EM_JS(void, pageWait, (double milliseconds),
+      { Asyncify.handleSleep(function(wakeUp) { page.nextEvent(milliseconds, wakeUp); }); });
 
 constexpr double forever = -1;
 

@@ -208,8 +208,16 @@ var page = (function() {
 
     // ---- 3. Waiting -------------------------------------------------------------------
 
-    // Set while the program waits for the page: a typed line, a key or a deadline.
+    // Set while the program waits for the page: a typed line, a key or a deadline. Called
+    // by the event that ends the wait, it runs the program on to its next wait.
     let wakeProgram = null;
+    // When the waiting program's deadline comes, on performance.now()'s clock, or null.
+    let wakeAt = null;
+    // One timer serves every wait. A key ends a wait, and the next one starts at once with
+    // a later deadline: the timer armed for an earlier one stays, and when it comes arms
+    // itself again for the rest, so that a key arms and clears no timer of its own.
+    let timer = null;
+    let timerDue = 0;
 
     // The game's clock stands still while the page is hidden, and goes on from where it
     // stood when the page shows again: nobody watches a hidden game fall.
@@ -232,24 +240,39 @@ var page = (function() {
 
     function wake() {
         if (wakeProgram) {
-            wakeProgram();
+            const resume = wakeProgram;
+            wakeProgram = null;
+            wakeAt = null;
+            resume();
         }
     }
 
-    // Resolves on the next line or key, or after milliseconds when given; a hidden page
-    // waits for its next line or key, or until it shows again.
-    function nextEvent(milliseconds) {
-        return new Promise((resolve) => {
-            let timer = null;
-            wakeProgram = () => {
-                wakeProgram = null;
-                clearTimeout(timer);
-                resolve();
-            };
-            if (milliseconds >= 0 && !document.hidden) {
-                timer = setTimeout(wakeProgram, Math.ceil(milliseconds));
-            }
-        });
+    // Calls resume on the next line or key, or after milliseconds when given; a hidden
+    // page waits for its next line or key, or until it shows again.
+    function nextEvent(milliseconds, resume) {
+        wakeProgram = resume;
+        wakeAt = milliseconds >= 0 && !document.hidden ? performance.now() + milliseconds : null;
+        if (wakeAt !== null && (timer === null || timerDue > wakeAt)) {
+            clearTimeout(timer);
+            armTimer(wakeAt);
+        }
+    }
+
+    function armTimer(due) {
+        timerDue = due;
+        timer = setTimeout(timerCame, Math.ceil(due - performance.now()));
+    }
+
+    function timerCame() {
+        timer = null;
+        if (wakeAt === null) {
+            return;
+        }
+        if (timerDue >= wakeAt) {
+            wake();
+        } else {
+            armTimer(wakeAt);
+        }
     }
 
     // ---- 4. The window ----------------------------------------------------------------

@@ -221,21 +221,75 @@ describe('the window', () => {
 
 describe('the keys', () => {
     // The page's keys are the program's key table, which it hands the page at its start: each
-    // key's keydown is dispatched and its codes taken back from the page's key queue in one
-    // turn of the page, before the game can read them (page, in the page, is page.js's).
+    // key's keydown is dispatched in one turn of the page, and its codes are those the game
+    // took from the page's key queue as it handled the key, with any it left there (page, in
+    // the page, is page.js's).
     test(
         'every key of the console key table gives the table\'s codes',
         (t) => withPage(t, {}, async (page) => {
             await startGame(page, 20, 10);
-            const given = await page.evaluate((names) => names.map((name) => {
-                window.dispatchEvent(new KeyboardEvent('keydown', {key: name, cancelable: true}));
-                const codes = [];
-                while (page.keyCount() > 0) {
-                    codes.push(page.takeKey());
-                }
-                return [name, codes];
-            }), Object.keys(facts.namedKeys));
+            const given = await page.evaluate((names) => {
+                const taken = [];
+                const takeKey = page.takeKey;
+                page.takeKey = () => {
+                    const code = takeKey();
+                    taken.push(code);
+                    return code;
+                };
+                return names.map((name) => {
+                    window.dispatchEvent(
+                        new KeyboardEvent('keydown', {key: name, cancelable: true}));
+                    while (page.keyCount() > 0) {
+                        page.takeKey();
+                    }
+                    return [name, taken.splice(0)];
+                });
+            }, Object.keys(facts.namedKeys));
             assert.deepEqual(Object.fromEntries(given), facts.namedKeys);
+        }));
+
+    test(
+        'reach the game within their own keydown',
+        (t) => withPage(t, {}, async (page) => {
+            const player = new Player(page, await startLayout(page, 20, 10));
+            await player.waitForNextPiece();
+            const waiting = await page.evaluate(() => {
+                window.dispatchEvent(
+                    new KeyboardEvent('keydown', {key: 'ArrowLeft', cancelable: true}));
+                return page.keyCount();
+            });
+            assert.equal(waiting, 0);
+        }));
+
+    // A key ends the game's wait for its tick, and the next wait starts at once with a
+    // later deadline. Each key is dispatched in a turn of its own, all well within a tick.
+    test(
+        'a stream of keys arms no timer of its own, and the piece falls on by itself after it',
+        (t) => withPage(t, {}, async (page) => {
+            const player = new Player(page, await startLayout(page, 20, 10));
+            await player.waitForNextPiece();
+            const armed = await page.evaluate(async () => {
+                const setTimer = window.setTimeout;
+                let armed = 0;
+                window.setTimeout = (...timer) => {
+                    armed += 1;
+                    return setTimer(...timer);
+                };
+                for (let i = 0; i < 10; ++i) {
+                    await new Promise((turn) => setTimer(turn, 0));
+                    const key = i % 2 === 0 ? 'ArrowLeft' : 'ArrowRight';
+                    window.dispatchEvent(new KeyboardEvent('keydown', {key, cancelable: true}));
+                }
+                window.setTimeout = setTimer;
+                return armed;
+            });
+            assert.ok(armed <= 1, `10 keys armed ${armed} timers`);
+            const top = (cells) => Math.min(...[...cells].map((key) => Number(key.split(',')[0])));
+            const after = player.fallingCells(await player.board());
+            await waitFor('the piece to fall by itself', async () => {
+                const now = player.fallingCells(await player.board());
+                return now.size === 4 && top(now) > top(after);
+            });
         }));
 
     test(
