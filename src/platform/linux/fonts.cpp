@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -425,11 +426,16 @@ struct FontCloser {
     void operator()(TTF_Font* font) const { TTF_CloseFont(font); }
 };
 
+// Whether a text of digits in a style renders as the images of its digits side by side.
+enum class DigitsJoin : std::uint8_t { unknown, yes, no };
+
 struct StyledFont {
     picture::TextStyle style;
     std::unique_ptr<TTF_Font, FontCloser> font;  // null when no font could be opened
     int height = 0;
     int averageWidth = 0;
+    DigitsJoin digitsJoin = DigitsJoin::unknown;
+    std::array<TextImage, digitCount> digitImages;
     std::uint64_t lastUse = 0;
 };
 
@@ -585,7 +591,82 @@ void renderImage(const StyledFont& styled, std::u16string_view text, TextImage& 
     SDL_FreeSurface(surface);
 }
 
+bool onlyDigits(std::u16string_view text) {
+    return std::all_of(text.begin(), text.end(),
+                       [](char16_t unit) { return unit >= u'0' && unit <= u'9'; });
+}
+
+// The images of the text's digits side by side.
+void joinDigits(const StyledFont& styled, std::u16string_view text, TextImage& image) {
+    image.height = styled.height;
+    image.width = 0;
+    for (char16_t digit : text) {
+        image.width += styled.digitImages[static_cast<std::size_t>(digit - u'0')].width;
+    }
+    image.coverage.assign(static_cast<std::size_t>(image.width) * image.height, 0);
+    int left = 0;
+    for (char16_t digit : text) {
+        const TextImage& alone = styled.digitImages[static_cast<std::size_t>(digit - u'0')];
+        for (int y = 0; y < image.height; ++y) {
+            std::copy_n(
+                alone.coverage.begin() + static_cast<std::ptrdiff_t>(y) * alone.width, alone.width,
+                image.coverage.begin() + static_cast<std::ptrdiff_t>(y) * image.width + left);
+        }
+        left += alone.width;
+    }
+}
+
+// Every ordered pair of digits, each once, in 101 digits.
+std::u16string everyDigitPair() {
+    std::u16string digits;
+    for (char16_t first = u'0'; first <= u'9'; ++first) {
+        digits += first;
+        for (char16_t second = first + 1; second <= u'9'; ++second) {
+            digits += first;
+            digits += second;
+        }
+    }
+    return digits + u'0';
+}
+
+// A new score after every drop is laid out through HarfBuzz and FreeType, which after the
+// wait for a key costs tens of microseconds on the way to the key's picture, where the
+// images of its digits side by side cost nothing. Where the font lays its digits out at
+// whole-pixel advances with no kerning between them, as the game's fonts do, those are the
+// same image. That is checked once for each style, against the font's own rendering of a
+// text that holds every pair of digits; a font that fails keeps rendering every text.
+bool digitsJoin(StyledFont& styled) {
+    if (styled.digitsJoin == DigitsJoin::unknown) {
+        for (std::size_t digit = 0; digit < digitCount; ++digit) {
+            const char16_t alone[] = {static_cast<char16_t>(u'0' + digit), 0};
+            renderImage(styled, alone, styled.digitImages[digit]);
+        }
+        const std::u16string pairs = everyDigitPair();
+        TextImage rendered;
+        TextImage joined;
+        renderImage(styled, pairs, rendered);
+        joinDigits(styled, pairs, joined);
+        const bool same = rendered.width == joined.width && rendered.coverage == joined.coverage;
+        styled.digitsJoin = same ? DigitsJoin::yes : DigitsJoin::no;
+    }
+    return styled.digitsJoin == DigitsJoin::yes;
+}
+
+void renderText(StyledFont& styled, std::u16string_view text, TextImage& image) {
+    if (text.size() > 1 && styled.font != nullptr && onlyDigits(text) && digitsJoin(styled)) {
+        joinDigits(styled, text, image);
+        return;
+    }
+    renderImage(styled, text, image);
+}
+
 }  // namespace
+
+TextImage renderedWhole(const picture::TextStyle& style, std::u16string_view text) {
+    TextImage image;
+    renderImage(fontFor(style), text, image);
+    return image;
+}
 
 FontFile resolveFace(std::u16string_view face) {
     return fontFileFor(face);
@@ -602,7 +683,7 @@ namespace glyphs {
 
 const TextImage& renderText(const picture::TextStyle& style, std::u16string_view text) {
     return renderRecentText(style, text, [&](TextImage& image) {
-        fonts::renderImage(fonts::fontFor(style), text, image);
+        fonts::renderText(fonts::fontFor(style), text, image);
     });
 }
 

@@ -27,4 +27,9 @@ FontFile resolveFace(std::u16string_view face);
 // for the tests, which skip what no installed font can show.
 bool hasGlyphs(const picture::TextStyle& style, std::u16string_view text);
 
+// The font's own rendering of the whole text, which glyphs::renderText puts together from
+// the digits' images for a text of digits where the font renders them alike: for the
+// tests that hold the two against each other.
+glyphs::TextImage renderedWhole(const picture::TextStyle& style, std::u16string_view text);
+
 }  // namespace fonts

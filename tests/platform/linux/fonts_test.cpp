@@ -77,6 +77,31 @@ INSTANTIATE_TEST_SUITE_P(Texts, RenderedTextTest, testing::ValuesIn(renderedText
                              return info.param.name;
                          });
 
+// A text of digits may be put together from the images of its digits: it must be the image
+// the font renders for the whole text, in every style the picture asks for.
+const picture::TextStyle digitStyles[] = {
+    {16, 0, u"System"}, {20, 10, u"黑体"}, {33, 0, u"System"}, {9, 4, u"System"}, {60, 41, u"黑体"},
+};
+
+class DigitTextTest : public testing::TestWithParam<picture::TextStyle> {};
+
+TEST_P(DigitTextTest, IsTheImageTheFontRendersForTheWholeText) {
+    for (std::u16string_view digits :
+         {u"10", u"0123456789", u"9081726354", u"1111111", u"2147483647", u"405", u"77"}) {
+        const glyphs::TextImage expected = fonts::renderedWhole(GetParam(), digits);
+        const glyphs::TextImage& drawn = glyphs::renderText(GetParam(), digits);
+        EXPECT_EQ(drawn.width, expected.width) << std::string(digits.begin(), digits.end());
+        EXPECT_EQ(drawn.height, expected.height) << std::string(digits.begin(), digits.end());
+        EXPECT_EQ(drawn.coverage, expected.coverage) << std::string(digits.begin(), digits.end());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, DigitTextTest, testing::ValuesIn(digitStyles),
+                         [](const testing::TestParamInfo<picture::TextStyle>& info) {
+                             return std::to_string(info.param.height) + "x" +
+                                    std::to_string(info.param.width);
+                         });
+
 // The paths of the process's open descriptors.
 std::vector<std::string> openFiles() {
     std::vector<std::string> paths;
