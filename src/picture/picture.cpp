@@ -530,12 +530,34 @@ namespace {
 // the screen a copy of its own, where a few unchanged rows copied along cost less.
 constexpr std::ptrdiff_t areaGapRows = 16;
 
+// Pixels compared at a time while looking for a row's differing ends: a piece's few
+// columns on a wide row lie hundreds of equal pixels from either end.
+constexpr std::ptrdiff_t comparedRun = 8;
+
+// A loop the compiler makes a few vector operations of, where memcmp would be a call.
+bool runsAlike(const std::uint32_t* drawn, const std::uint32_t* shown) {
+    std::uint32_t differences = 0;
+    for (std::ptrdiff_t i = 0; i < comparedRun; ++i) {
+        differences |= drawn[i] ^ shown[i];
+    }
+    return differences == 0;
+}
+
 // A row's columns from its first differing pixel to its last; the row is known to differ
 // somewhere in the columns given.
 Columns differingColumns(const std::uint32_t* drawn, const std::uint32_t* shown, Columns columns) {
     Columns differing = columns;
+    while (differing.right - differing.left >= comparedRun &&
+           runsAlike(drawn + differing.left, shown + differing.left)) {
+        differing.left += comparedRun;
+    }
     while (drawn[differing.left] == shown[differing.left]) {
         ++differing.left;
+    }
+    while (differing.right - differing.left >= comparedRun &&
+           runsAlike(drawn + differing.right - comparedRun + 1,
+                     shown + differing.right - comparedRun + 1)) {
+        differing.right -= comparedRun;
     }
     while (drawn[differing.right] == shown[differing.right]) {
         --differing.right;
