@@ -76,6 +76,33 @@ TEST_F(CopyChanges, GivesTheBoundsOfWhatChanged) {
     expectShowsThePicture(shown);
 }
 
+// The ends of what changed in a row are found wherever they lie, against the runs of
+// pixels the search skips at a time.
+struct RowEndsCase {
+    const char* name;
+    int left;
+    int right;
+};
+
+const RowEndsCase rowEndsCases[] = {
+    {"FirstPixel", 0, 0},        {"LastOfTheFirstRun", 7, 7}, {"FirstOfTheSecondRun", 8, 8},
+    {"Middle", 50, 50},          {"LastPixel", 99, 99},       {"NearBothEnds", 3, 96},
+    {"AcrossARunsEdge", 15, 16}, {"WholeRow", 0, 99},
+};
+
+class ChangedRowEnds : public CopyChanges, public testing::WithParamInterface<RowEndsCase> {};
+
+TEST_P(ChangedRowEnds, AreFoundExactly) {
+    drawSolid(GetParam().left, 40, GetParam().left, 40);
+    drawSolid(GetParam().right, 40, GetParam().right, 40);
+    const int changedWidth = GetParam().right - GetParam().left + 1;
+    EXPECT_EQ(copyChanges(), (std::vector<picture::Area>{{GetParam().left, 40, changedWidth, 1}}));
+    expectShowsThePicture(shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Columns, ChangedRowEnds, testing::ValuesIn(rowEndsCases),
+                         namedCases::byName);
+
 // Rows close together are one area; rows far apart, one each.
 TEST_F(CopyChanges, JoinsNearChangesAndKeepsFarOnesApart) {
     drawSolid(2, 1, 3, 1);
