@@ -121,8 +121,8 @@ void forgetChanges();
 // differs, a band that ends with fewer calls, or anything else painted on it paints the
 // band as the frame would have painted it, from its rows and the calls it took so far.
 
-// A short line or a rectangle inside the picture's columns and rows given, with the
-// pixels it paints.
+// A short line or a rectangle as a band keeps it: where it lies (a line clipped to the
+// picture, a rectangle as it was given) and the pixels it paints.
 struct Call {
     enum class Kind : std::uint8_t { rectangle, horizontalLine, verticalLine };
     Kind kind = Kind::rectangle;

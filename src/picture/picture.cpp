@@ -146,7 +146,9 @@ Call lineCall(Call::Kind kind, std::ptrdiff_t left, std::ptrdiff_t top, std::ptr
         if (prepareCall(call, first, last, {x, x})) {
             fillColumn(rowAt(first) + x, last - first + 1, pixel);
         } else {
-            paintCallWithin(call, first, last);
+            forEachPaintedRun(first, last, [&](std::ptrdiff_t runFirst, std::ptrdiff_t runLast) {
+                paintCallWithin(call, runFirst, runLast);
+            });
         }
         return;
     }

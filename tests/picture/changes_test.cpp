@@ -335,6 +335,36 @@ TEST_F(CopyChanges, ARowOverWaitingColumnsCoversThemBesideANarrowShape) {
 
 }  // namespace
 
+// On a grid, a short column across two bands, partly covered by a shape drawn after it in
+// the lower band; a frame that changes only the upper band leaves the lower one repeating
+// the frames before, and the column must not be painted again over the shape there. (Well
+// below the top, so that the bands are not among those the inline paths paint.)
+void drawColumnUnderAShape(Color upperColor) {
+    picture::clear();
+    drawGrid(Reads::atTheEnd);
+    picture::setFillColor(upperColor);
+    picture::setLineAndTextColor(upperColor);
+    picture::rectangle(0, 34, 3, 35);
+    picture::setLineAndTextColor(0xFFFFFF);
+    picture::line(50, 52, 50, 42);
+    picture::setFillColor(0xFF0000);
+    picture::setLineAndTextColor(0xFF0000);
+    picture::rectangle(45, 49, 55, 51);
+}
+
+TEST_F(CopyChanges, ACallAcrossABandThatRepeatsIsPaintedOnlyWhereTheFrameChanged) {
+    for (Color upperColor : {0x00FF00, 0x00FF00, 0x0000FF}) {
+        drawColumnUnderAShape(upperColor);
+        copyChanges();
+    }
+    const std::vector<std::uint32_t> drawn(picture::pixels(), picture::pixels() + width * height);
+    expectShowsThePicture(shown);
+    picture::open(width, height);
+    drawColumnUnderAShape(0x0000FF);
+    EXPECT_EQ(std::vector<std::uint32_t>(picture::pixels(), picture::pixels() + width * height),
+              drawn);
+}
+
 // Frames of a small board drawn over one another as the game draws them: a clear, the grid,
 // then the cells, each a square with white sides. Between frames a few cells move, change
 // colour, go or come; now and then a frame is read before its cells are all drawn, is
