@@ -120,10 +120,10 @@ class StarvedTest(unittest.TestCase):
     def test_few_descriptors_are_named_as_the_cause(self):
         self.skip_under_sanitizer("the undefined-behaviour sanitizer needs a descriptor",
                                   ("libasan",))
-        # With 7 fontconfig cannot even read its configuration; with 8 it finds the font,
+        # With 8 fontconfig cannot even read its configuration; with 9 it finds the font,
         # which then cannot be opened.
-        cases = ((7, "The installed fonts could not be read (Too many open files)"),
-                 (8, "could not be opened (Too many open files)"))
+        cases = ((8, "The installed fonts could not be read (Too many open files)"),
+                 (9, "could not be opened (Too many open files)"))
         for limit, message in cases:
             with self.subTest(descriptors=limit):
                 program, _ = self.start((resource.RLIMIT_NOFILE, limit))
