@@ -1,9 +1,10 @@
 #pragma once
 // The window's connection to the display (X11 or Wayland) as the game waits on it without
-// SDL: SDL's own wait asks the connection for news on every call, and would wake the game
-// for nothing at every deadline (at the end of a game, 20 times a second); waiting on the
-// connection's descriptor, the game calls into SDL only once the display has sent
-// something, or once the game itself has talked to it through SDL.
+// SDL. Each call of SDL's own wait pumps SDL's events and reads the connection over and
+// over before it sleeps, which costs more than the sleep itself where the game waits 20
+// times a second with nothing happening (the end of a game); waiting on the connection's
+// descriptor, the game calls into SDL only once the display has sent something, or once
+// the game itself has talked to it through SDL.
 
 #include <SDL_video.h>
 
@@ -18,7 +19,8 @@ class Connection {
     Connection() = default;
     explicit Connection(SDL_Window* window);
 
-    // Readable (or closed) when the display has sent something.
+    // Readable (or closed) when the display has sent something; -1 where SDL did not name
+    // the connection.
     int descriptor() const;
     // Sends what SDL left unsent, and tells whether the connection has already read events
     // that SDL has not taken: its descriptor shows them no more. Asked after SDL has taken
