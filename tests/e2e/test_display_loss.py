@@ -79,6 +79,13 @@ class DisplayLossTest(unittest.TestCase):
         self.kill_server()
         self.assertEndsForTheDisplay(game.program, DISPLAY_LOST)
 
+    def test_display_lost_at_the_summary_line(self):
+        # The end asks nothing of the display: only the connection closing tells.
+        game = self.start_playing()
+        game.drop_until_game_over()
+        self.kill_server()
+        self.assertEndsForTheDisplay(game.program, DISPLAY_LOST)
+
     def test_window_destroyed_by_another_client_during_play(self):
         game = self.start_playing()
         game.window.destroy()

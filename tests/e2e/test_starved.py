@@ -120,11 +120,11 @@ class StarvedTest(unittest.TestCase):
     def test_few_descriptors_are_named_as_the_cause(self):
         self.skip_under_sanitizer("the undefined-behaviour sanitizer needs a descriptor",
                                   ("libasan",))
-        # With 7 fontconfig cannot even read its configuration. With 8 it finds the font,
+        # With 8 fontconfig cannot even read its configuration. With 9 it finds the font,
         # and every text style opens it: the styles share one descriptor of the file, and
         # nothing is said.
-        cases = ((7, "The installed fonts could not be read (Too many open files)"),
-                 (8, None))
+        cases = ((8, "The installed fonts could not be read (Too many open files)"),
+                 (9, None))
         for limit, message in cases:
             with self.subTest(descriptors=limit):
                 program, _ = self.start((resource.RLIMIT_NOFILE, limit))

@@ -1,10 +1,13 @@
 #include "platform/linux/window.h"
 
 #include <SDL.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -24,6 +27,7 @@
 #include "platform/backend.h"
 #include "platform/linux/console.h"
 #include "platform/linux/display_checks.h"
+#include "platform/linux/display_connection.h"
 #include "platform/linux/keys.h"
 #include "platform/linux/wayland_connection.h"
 #include "platform/linux/x11_errors.h"
@@ -40,6 +44,11 @@ namespace {
 // A display that has not answered for this long is taken as frozen (its server stopped).
 constexpr unsigned displayAnswerSeconds = 5;
 enum class Phase { Starting, Ready, Open, Failed };
+// What the display sent that may still be held where its descriptor no longer shows it: in
+// SDL (after the game has talked to the display through SDL, or at first), in the
+// connection alone (SDL's queue has just been emptied), or nowhere, when the game waits on
+// the descriptor without SDL.
+enum class Held { MaybeInSdl, MaybeInConnection, Nothing };
 
 // What the window shows, kept up to date when the game publishes: the window surface
 // itself when it takes the picture's pixels as they are, so that nothing is copied twice
@@ -63,9 +72,13 @@ struct Shared {
     int screenHeight = 0;
     int requestedWidth = 0;
     int requestedHeight = 0;
-    // Set before the terminal's reader starts, which pushes it.
+    // Set before the terminal's reader starts, which pushes the event (for SDL's own wait)
+    // and writes the descriptor (for the game's wait on the display's descriptor).
     Uint32 wakeEvent = 0;
     std::atomic<bool> wakePending{false};
+    int wakeDescriptor = -1;
+    display_connection::Connection connection;
+    Held held = Held::MaybeInSdl;
     Shown shown;
     SDL_Window* window = nullptr;
     SDL_Surface* surface = nullptr;
@@ -222,6 +235,7 @@ void present(Shared& state) {
             }
         }
         SDL_UpdateWindowSurfaceRects(state.window, rects.data(), static_cast<int>(rects.size()));
+        state.held = Held::MaybeInSdl;
     }
     state.presents.presented(monotonicClockNanoseconds());
 }
@@ -239,16 +253,18 @@ void presentWhenDue(Shared& state, bool forKey) {
 
 // SDL makes a new surface when the old one no longer fits the window. This runs only
 // while the game blocks, so the picture is complete: all of it goes into the new surface.
-void followSurface(Shared& state) {
+// True when there is a new one.
+bool followSurface(Shared& state) {
     SDL_Surface* surface = SDL_GetWindowSurface(state.window);
     if (surface == nullptr || (surface == state.surface && !state.resized)) {
-        return;
+        return false;
     }
     state.surface = surface;
     state.resized = false;
     state.exposed = true;
     attachSurface(state, surface);
     copyChanges(state);
+    return true;
 }
 
 void pushKey(const keys::KeyCodes& codes) {
@@ -303,18 +319,28 @@ void handleEvent(Shared& state, const SDL_Event& event) {
 
 // The events already in SDL's queue, without asking the display for more: a wait or a
 // pump has just done that. However fast they come, the window is presented after so many.
-void handleQueuedEvents(Shared& state) {
+// True when the queue is empty.
+bool handleQueuedEvents(Shared& state) {
     SDL_Event event;
-    for (int handled = 0;
-         handled < windowPacing::eventsPerRound &&
-         SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0;
-         ++handled) {
+    for (int handled = 0; handled < windowPacing::eventsPerRound; ++handled) {
+        if (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) {
+            return true;
+        }
         handleEvent(state, event);
     }
+    return false;
+}
+
+// What the display has sent and SDL holds, taken through SDL.
+void serveThroughSdl(Shared& state) {
+    SDL_PumpEvents();
+    const bool emptied = handleQueuedEvents(state);
+    const bool newSurface = followSurface(state);
+    state.held = emptied && !newSurface ? Held::MaybeInConnection : Held::MaybeInSdl;
 }
 
 // How long the event wait may last: until the deadline is past, and no longer than the
-// next present allows; SDL waits in whole milliseconds.
+// next present allows; both waits take whole milliseconds.
 int waitLimitMilliseconds(const Shared& state, std::int64_t deadline) {
     const std::int64_t now = monotonicClockNanoseconds();
     const int presentLimit = state.presents.waitLimitMilliseconds(somethingToShow(state), now);
@@ -329,13 +355,53 @@ int waitLimitMilliseconds(const Shared& state, std::int64_t deadline) {
                                                            : std::min(presentLimit, deadlineLimit);
 }
 
-void waitForEvents(Shared& state, std::int64_t deadline) {
+// Where SDL has work of its own between the display's events (a held key's repeats).
+void waitInSdl(Shared& state, int limitMilliseconds) {
     SDL_Event event;
-    if (SDL_WaitEventTimeout(&event, waitLimitMilliseconds(state, deadline)) != 0) {
+    if (SDL_WaitEventTimeout(&event, limitMilliseconds) != 0) {
         handleEvent(state, event);
         handleQueuedEvents(state);
     }
     followSurface(state);
+    state.held = Held::MaybeInSdl;
+}
+
+void takeWake(const Shared& state) {
+    eventfd_t wakes = 0;
+    [[maybe_unused]] int taken = eventfd_read(state.wakeDescriptor, &wakes);
+}
+
+// The display sending something (or closing) and the terminal's reader waking the game both
+// end the wait; SDL is left alone.
+void waitOnDescriptors(Shared& state, int limitMilliseconds) {
+    std::array<pollfd, 2> sources{
+        {{state.connection.descriptor(), POLLIN, 0}, {state.wakeDescriptor, POLLIN, 0}}};
+    if (poll(sources.data(), sources.size(), limitMilliseconds) <= 0) {
+        return;
+    }
+    if (sources[0].revents != 0) {
+        state.held = Held::MaybeInSdl;
+    }
+    if (sources[1].revents != 0) {
+        takeWake(state);
+    }
+}
+
+void waitForEvents(Shared& state, std::int64_t deadline) {
+    // A connection SDL did not name can be waited on only through SDL.
+    if (state.connection.descriptor() < 0 || state.connection.repeatsAHeldKey()) {
+        waitInSdl(state, waitLimitMilliseconds(state, deadline));
+        return;
+    }
+    // One step at a time: the events SDL hands over may end the game's wait or call for
+    // a present before the next step.
+    if (state.held == Held::MaybeInSdl) {
+        serveThroughSdl(state);
+    } else if (state.held == Held::MaybeInConnection) {
+        state.held = state.connection.holdsUnread() ? Held::MaybeInSdl : Held::Nothing;
+    } else {
+        waitOnDescriptors(state, waitLimitMilliseconds(state, deadline));
+    }
 }
 
 void setPhase(Shared& state, Phase phase, std::string failure = {}) {
@@ -398,6 +464,10 @@ bool createWindow(Shared& state) {
     SDL_StartTextInput();
     attachSurface(state, state.surface);
     state.wakeEvent = SDL_RegisterEvents(1);
+    // One descriptor more: a process at its limit of open files goes without (see
+    // backend::openWindow).
+    state.wakeDescriptor = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    state.connection = display_connection::Connection(state.window);
     state.phase = Phase::Open;
     return true;
 }
@@ -471,9 +541,7 @@ void serveUntil(std::int64_t deadline, bool untilKey) {
     }
     if (done()) {
         // Under a stream of keys the game never waits: the window is served all the same.
-        SDL_PumpEvents();
-        handleQueuedEvents(state);
-        followSurface(state);
+        serveThroughSdl(state);
         presentWhenDue(state, false);
         return;
     }
@@ -489,6 +557,7 @@ void keyTaken() {
 
 void wakeForKey() {
     Shared& state = shared();
+    eventfd_write(state.wakeDescriptor, 1);
     if (state.wakePending.exchange(true)) {
         return;
     }
@@ -510,7 +579,11 @@ using window::shared;
 
 void openWindow(int width, int height) {
     window::open(width, height);
-    terminal::startReading(consoleKeys(), window::wakeForKey);
+    // Keys that could not end the game's waits would be as good as lost: without its wake
+    // the terminal is left as it is, as it is when the reader cannot make its own pipe.
+    if (shared().wakeDescriptor >= 0) {
+        terminal::startReading(consoleKeys(), window::wakeForKey);
+    }
 }
 
 void publish() {
