@@ -653,8 +653,12 @@ bool prepareCall(const Call& call, std::ptrdiff_t first, std::ptrdiff_t last, Co
     return paintsAll;
 }
 
-bool repeatsLastFrame(std::ptrdiff_t y) {
-    return callsOf(y).state == BandState::repeating;
+void paintOutsideRepeats(const Call& call, std::ptrdiff_t first, std::ptrdiff_t last) {
+    for (std::ptrdiff_t top = first - first % changeBandRows; top <= last; top += changeBandRows) {
+        if (callsOf(top).state != BandState::repeating) {
+            paintCallWithin(call, std::max(top, first), std::min(bandEnd(top) - 1, last));
+        }
+    }
 }
 
 void rememberFrame() {

@@ -138,31 +138,11 @@ struct Call {
 
 // Before a short line or a rectangle on rows first..last in the given columns: what
 // prepareRows does, and the bands that repeat the last frame take it from there. True when
-// it is to be painted on all of its rows; otherwise only on those forEachPaintedRun gives.
+// it is to be painted on all of its rows; otherwise paintOutsideRepeats paints it.
 bool prepareCall(const Call& call, std::ptrdiff_t first, std::ptrdiff_t last, Columns columns);
 
-// Whether the band that holds row y is left as the last frame painted it.
-bool repeatsLastFrame(std::ptrdiff_t y);
-
-// The runs of rows, within first..last, of bands that do not repeat the last frame.
-template <typename Paint>
-void forEachPaintedRun(std::ptrdiff_t first, std::ptrdiff_t last, Paint paint) {
-    std::ptrdiff_t runFirst = -1;
-    for (std::ptrdiff_t top = first - first % changeBandRows; top <= last; top += changeBandRows) {
-        const std::ptrdiff_t bandFirst = std::max(top, first);
-        if (repeatsLastFrame(top)) {
-            if (runFirst >= 0) {
-                paint(runFirst, bandFirst - 1);
-                runFirst = -1;
-            }
-        } else if (runFirst < 0) {
-            runFirst = bandFirst;
-        }
-    }
-    if (runFirst >= 0) {
-        paint(runFirst, last);
-    }
-}
+// Paints the call on those of rows first..last whose bands do not repeat the last frame.
+void paintOutsideRepeats(const Call& call, std::ptrdiff_t first, std::ptrdiff_t last);
 
 // Paints the call on rows first..last only (picture.cpp's).
 void paintCallWithin(const Call& call, std::ptrdiff_t first, std::ptrdiff_t last);

@@ -146,9 +146,7 @@ Call lineCall(Call::Kind kind, std::ptrdiff_t left, std::ptrdiff_t top, std::ptr
         if (prepareCall(call, first, last, {x, x})) {
             fillColumn(rowAt(first) + x, last - first + 1, pixel);
         } else {
-            forEachPaintedRun(first, last, [&](std::ptrdiff_t runFirst, std::ptrdiff_t runLast) {
-                paintCallWithin(call, runFirst, runLast);
-            });
+            paintOutsideRepeats(call, first, last);
         }
         return;
     }
@@ -278,9 +276,7 @@ void paintClippedRectangle(int x0, int y0, int x1, int y1) {
     const std::ptrdiff_t last = std::min<std::ptrdiff_t>(y1, height - 1);
     if (!prepareCall(call, first, last,
                      {std::max(x0, 0), std::min<std::ptrdiff_t>(x1, width - 1)})) {
-        forEachPaintedRun(first, last, [&](std::ptrdiff_t runFirst, std::ptrdiff_t runLast) {
-            paintCallWithin(call, runFirst, runLast);
-        });
+        paintOutsideRepeats(call, first, last);
         return;
     }
     if (x0 >= 0 && x1 < width && y0 >= 0 && y1 < height) {
