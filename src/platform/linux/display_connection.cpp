@@ -58,4 +58,8 @@ bool Connection::repeatsAHeldKey() const {
     return std::any_of(pressed, pressed + count, [](Uint8 down) { return down != 0; });
 }
 
+bool Connection::broken() const {
+    return wayland_ != nullptr && wl_display_get_error(wayland_) != 0;
+}
+
 }  // namespace display_connection

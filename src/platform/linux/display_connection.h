@@ -29,6 +29,10 @@ class Connection {
     // Whether SDL itself repeats a key that is held down, as its Wayland driver does: the
     // repeats come from SDL's own wait, with no word from the compositor.
     bool repeatsAHeldKey() const;
+    // Whether the connection to the Wayland compositor has failed, which SDL's Wayland
+    // driver tells only as a quit event, as if the player had asked to leave; false on X11,
+    // whose loss Xlib reports itself (x11_errors.h).
+    bool broken() const;
 
   private:
     _XDisplay* x11_ = nullptr;

@@ -29,7 +29,6 @@
 #include "platform/linux/display_checks.h"
 #include "platform/linux/display_connection.h"
 #include "platform/linux/keys.h"
-#include "platform/linux/wayland_connection.h"
 #include "platform/linux/x11_errors.h"
 #include "platform/linux/x11_keys.h"
 #include "platform/linux/x11_screen.h"
@@ -284,7 +283,7 @@ Uint16 modifiersOfKeyDown(Shared& state, const SDL_KeyboardEvent& key) {
 void handleEvent(Shared& state, const SDL_Event& event) {
     switch (event.type) {
         case SDL_QUIT:
-            if (wayland_connection::broken(state.window)) {
+            if (state.connection.broken()) {
                 endProcessAtDisplayLoss();
             }
             endProcessAtClose();
